@@ -8,7 +8,8 @@ namespace keyloom {
 
 // Keeps lighting commands at least 100 ms apart: the keyboard drops a
 // command that follows the previous one too closely. Holds the time of the
-// last lighting command (0 at construction). Used on the UI thread only.
+// last lighting command (0 at construction). Used by one thread only (the
+// device thread that sends the commands).
 class CommandPacer {
  public:
   static constexpr int64_t kGapMs = 100;
@@ -18,6 +19,8 @@ class CommandPacer {
   // Sleeps until 100 ms have passed since the last command; never longer
   // than 100 ms, also when the clock reads earlier than the stored time.
   void Wait();
+  // How long Wait would sleep now, in milliseconds (0 to 100).
+  int64_t RemainingMs();
   // Records now as the time of the last command.
   void SetNow();
   int64_t Last() const { return last_; }
