@@ -4,14 +4,19 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include "app/AppModels.h"
+#include "app/ControlClient.h"
+#include "app/LaunchOptions.h"
 #include "app/NamedWidgetTable.h"
 #include "app/ProgramFolder.h"
+#include "app/RemoteControl.h"
 #include "app/ShownReport.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
@@ -74,9 +79,29 @@ int RunKeyloom(int argc, char** argv) {
   platform::CatchTerminationSignals();
   const StartupSteps steps;
 
-  // Hidden only when the whole command line after the program name is
-  // exactly "-hid"; read before Qt takes its own options out of argv.
-  const bool startHidden = argc == 2 && std::strcmp(argv[1], "-hid") == 0;
+  // Read before Qt takes its own options out of argv. Hidden only when the
+  // whole command line after the program name is exactly "-hid"; keyloom's
+  // own options (two dashes) never start a window.
+  const LaunchOptions options = ParseLaunchOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  switch (options.kind) {
+    case LaunchOptions::Kind::Help:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case LaunchOptions::Kind::Version:
+      std::printf("keyloom %s\n", KEYLOOM_VERSION);
+      return 0;
+    case LaunchOptions::Kind::Invalid:
+      std::fprintf(stderr, "keyloom: %s (see keyloom --help)\n", options.error.c_str());
+      return 2;
+    case LaunchOptions::Kind::Autostart:
+      return RunAutostartSwitch(argc, argv, options.autostartOn);
+    case LaunchOptions::Kind::Control:
+      return RunControlClient(argc, argv, options.command);
+    case LaunchOptions::Kind::Start:
+    case LaunchOptions::Kind::StartHidden:
+      break;
+  }
+  const bool startHidden = options.kind == LaunchOptions::Kind::StartHidden;
 
   if (!steps.Begin("application")) return 0;
   QApplication qapp(argc, argv);
@@ -122,7 +147,11 @@ int RunKeyloom(int argc, char** argv) {
     std::fprintf(stderr, "keyloom: %s\n", runtimeFolder.error.c_str());
     return 1;
   }
+  // Requests from the command line (keyloom --effect …) act through the
+  // main window once it exists; until then they are answered "busy".
+  RemoteControl remoteControl;
   SingleInstance instance(instanceName, QFile::decodeName(runtimeFolder.path.c_str()));
+  instance.SetRequestHandler([&remoteControl](const QByteArray& request) { return remoteControl.Answer(request); });
   switch (instance.Acquire()) {
     case SingleInstance::Outcome::Acquired:
       break;
@@ -192,6 +221,7 @@ int RunKeyloom(int argc, char** argv) {
                    Qt::QueuedConnection);
   mainDlg->SendInitDialog();
   mainDlg->CenterWindow();
+  remoteControl.SetWindow(mainDlg.get());
   if (!startHidden) mainDlg->show();
   // A signal during the window's own set-up closes it as soon as the loop runs.
   if (!steps.Begin("running") || platform::TerminationRequested()) mainDlg->PostClose();

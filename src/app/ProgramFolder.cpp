@@ -119,6 +119,12 @@ FileLocations DecideFileLocations(const FileLocationFacts& facts) {
   locations.resourceFolder = facts.installDataFolderHasResources || !facts.executableFolderHasResources
                                  ? facts.installDataFolder
                                  : facts.executableFolder;
+  const std::string configHome = ConfigHome(facts);
+  if (!configHome.empty()) locations.userFolder = configHome == "/" ? "/keyloom" : configHome + "/keyloom";
+  return locations;
+}
+
+std::string ConfigHome(const FileLocationFacts& facts) {
   // Only an absolute XDG_CONFIG_HOME counts; an empty or relative one is
   // treated as unset, as the base-directory rules ask.
   std::string configHome;
@@ -129,12 +135,10 @@ FileLocations DecideFileLocations(const FileLocationFacts& facts) {
     if (configHome != "/") configHome += '/';
     configHome += ".config";
   }
-  if (!configHome.empty()) {
-    configHome = WithoutTrailingSlashes(configHome);
-    locations.userFolder = configHome == "/" ? "/keyloom" : configHome + "/keyloom";
-  }
-  return locations;
+  return configHome.empty() ? configHome : WithoutTrailingSlashes(configHome);
 }
+
+std::string CurrentConfigHome() { return ConfigHome(GatherFacts()); }
 
 const FileLocations& CurrentFileLocations() {
   static const FileLocations locations = DecideFileLocations(GatherFacts());

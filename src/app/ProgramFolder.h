@@ -43,6 +43,13 @@ struct FileLocations {
 
 FileLocations DecideFileLocations(const FileLocationFacts& facts);
 
+// The user's configuration folder, without a trailing '/' ("/" for the
+// root): an absolute $XDG_CONFIG_HOME, else $HOME/.config; empty when
+// there is neither.
+std::string ConfigHome(const FileLocationFacts& facts);
+// The same for this process, from its environment.
+std::string CurrentConfigHome();
+
 // The decision for this process, made once (after the Qt application exists).
 const FileLocations& CurrentFileLocations();
 

@@ -123,6 +123,9 @@ QByteArray SingleInstance::Answer(const QByteArray& request) {
   const QList<QByteArray> words = request.split(' ');
   const QByteArray& verb = words.front();
   if (verb == "raise" && words.size() == 1) return RaiseMarkedWindows().toUtf8();
+  if (handler_) {
+    if (std::optional<QByteArray> answer = handler_(request)) return *answer;
+  }
   return "unknown";
 }
 
@@ -154,6 +157,15 @@ QString SingleInstance::RaiseMarkedWindows() {
 }
 
 QString SingleInstance::AskRunningInstanceToRaise(const QString& socketPath, int timeoutMs) {
+  const std::optional<QByteArray> answer = Ask(socketPath, "raise", timeoutMs);
+  return answer ? InOwnWords(*answer) : QString();
+}
+
+QString SingleInstance::RaiseAnswerInOwnWords(const QByteArray& answer) { return InOwnWords(answer); }
+
+std::optional<QByteArray> SingleInstance::Ask(const QString& socketPath, const QByteArray& request, int timeoutMs,
+                                              bool* connected) {
+  if (connected != nullptr) *connected = false;
   // The first instance may hold the lock a moment before it listens: retry
   // the connection until the deadline, or until the user gives up.
   QDeadlineTimer deadline(timeoutMs);
@@ -162,17 +174,18 @@ QString SingleInstance::AskRunningInstanceToRaise(const QString& socketPath, int
   for (;;) {
     socket.connectToServer(socketPath);
     if (socket.waitForConnected(remaining())) break;
-    if (deadline.hasExpired() || platform::TerminationRequested()) return {};
+    if (deadline.hasExpired() || platform::TerminationRequested()) return std::nullopt;
     QThread::msleep(50);
   }
-  if (!platform::PeerIsThisUser(socket.socketDescriptor())) return {};
-  socket.write("raise\n");
+  if (!platform::PeerIsThisUser(socket.socketDescriptor())) return std::nullopt;
+  if (connected != nullptr) *connected = true;
+  socket.write(request + '\n');
   socket.flush();
   while (!socket.canReadLine()) {
     if (socket.bytesAvailable() > kLongestLine || deadline.hasExpired() || !socket.waitForReadyRead(remaining()))
-      return {};
+      return std::nullopt;
   }
-  return InOwnWords(socket.readLine(kLongestLine + 1).trimmed());
+  return socket.readLine(kLongestLine + 1).trimmed();
 }
 
 }  // namespace keyloom

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -32,6 +34,8 @@ class WindowActivationOrder;
 //   "raise"  answered with what was done to each marked window, bottom of
 //            the stack first ("restore", "show" or "front"), or "none"
 //            when no window carries the property;
+//   the verbs of a request handler, when one is set (the running program's
+//            command-line control), answered by it;
 //   any other verb is answered "unknown", so a client can tell an older
 //   keyloom from one that failed.
 class SingleInstance : public QObject {
@@ -58,6 +62,11 @@ class SingleInstance : public QObject {
   QString LockPath() const;
   QString SocketPath() const;
 
+  // Answers the requests whose verb is not "raise": returns the answer line
+  // (without its newline), or nothing for a verb it does not know.
+  using RequestHandler = std::function<std::optional<QByteArray>(const QByteArray& request)>;
+  void SetRequestHandler(RequestHandler handler) { handler_ = std::move(handler); }
+
   // Raises the marked windows of this process from the bottom of their stack
   // to its top, so that they keep their order; returns the answer line.
   QString RaiseMarkedWindows();
@@ -68,6 +77,17 @@ class SingleInstance : public QObject {
   // empty when it could not be reached within `timeoutMs`, runs as another
   // user, or answered anything but a keyloom answer to "raise".
   static QString AskRunningInstanceToRaise(const QString& socketPath, int timeoutMs = 3000);
+
+  // An answer to "raise" in this program's own words; empty for anything else.
+  static QString RaiseAnswerInOwnWords(const QByteArray& answer);
+
+  // Sends the request line `request` to the instance listening at
+  // `socketPath` and returns its answer line as it came: for the caller to
+  // understand, never to print. None when it could not be reached within
+  // `timeoutMs`, runs as another user, or gave no line of at most 1 KiB.
+  // `connected` (may be null) tells whether the connection was made.
+  static std::optional<QByteArray> Ask(const QString& socketPath, const QByteArray& request, int timeoutMs,
+                                       bool* connected = nullptr);
 
   // The stem of the lock's and the socket's names: the instance name when it
   // is short and made of letters, digits, '.', '_' and '-' (not starting with
@@ -86,6 +106,7 @@ class SingleInstance : public QObject {
   std::unique_ptr<platform::IInstanceLock> lock_;
   QLocalServer* server_ = nullptr;
   WindowActivationOrder* activationOrder_ = nullptr;
+  RequestHandler handler_;
 };
 
 }  // namespace keyloom

@@ -42,12 +42,12 @@ void LightingPanel::OnSelChange(const ui::EventArgs& event) {
     const int index = box->GetCurSel();
     effects_.SetCurrent(index);
     LoadEffect(false);
-    sender_.SendLightingEffect(index);
+    if (!holdSends_) sender_.SendLightingEffect(index);
   } else if (event.senderId == kSideBoxId) {
     const int mode = box->GetCurSel();
     sideLight_.SetCurrent(mode);
     LoadSide(false);
-    sender_.SendSideLightMode(mode);
+    if (!holdSends_) sender_.SendSideLightMode(mode);
   }
 }
 
@@ -151,6 +151,48 @@ void LightingPanel::LoadSide(bool selectInBox) {
   const SideModeEntry* entry = sideLight_.GetEntry(mode);
   if (entry == nullptr || mode < 0) return;
   SetClamped(widgets_.sideSlider, entry->Level());
+}
+
+void LightingPanel::ApplyEffect(int index, std::optional<int> brightness, std::optional<int> speed,
+                                std::optional<int> direction, std::optional<int> option) {
+  if (widgets_.effectBox == nullptr) return;
+  holdSends_ = true;
+  // As the user's choice: when the selection changes, the box's handler
+  // stores the effect and shows its page with the stored values.
+  widgets_.effectBox->SetCurSel(index);
+  const int page = PageOfEffect(index);
+  if (page >= 0 && (brightness || speed || direction || option)) {
+    const auto at = static_cast<size_t>(page);
+    if (brightness) SetClamped(widgets_.brightness[at], *brightness);
+    if (speed) SetClamped(widgets_.speed[at], *speed);
+    std::vector<ui::SRadioBox*>* radios = page == kDirectionPage ? &widgets_.direction
+                                          : page == kOptionPage  ? &widgets_.option
+                                                                 : nullptr;
+    // The radios count from 0; an option counts from 1.
+    const std::optional<int> checked = page == kDirectionPage ? direction
+                                       : option               ? std::optional<int>(*option - 1)
+                                                              : std::nullopt;
+    if (radios != nullptr && checked) {
+      for (size_t i = 0; i < radios->size(); ++i) {
+        if ((*radios)[i] != nullptr) (*radios)[i]->SetCheck(static_cast<int>(i) == *checked);
+      }
+    }
+    SaveEffect();
+  }
+  holdSends_ = false;
+  sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
+}
+
+void LightingPanel::ApplySide(int mode, std::optional<int> level) {
+  if (widgets_.sideBox == nullptr) return;
+  holdSends_ = true;
+  widgets_.sideBox->SetCurSel(mode);
+  if (level && widgets_.sideSlider != nullptr) {
+    SetClamped(widgets_.sideSlider, *level);
+    SaveSide();
+  }
+  holdSends_ = false;
+  sender_.SendSideLightMode(widgets_.sideBox->GetCurSel());
 }
 
 }  // namespace keyloom

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "lighting/LightingEffectSettings.h"
@@ -66,6 +67,20 @@ class LightingPanel {
   void SaveSide();
   void LoadSide(bool selectInBox);
 
+  // A change asked for from outside the window (the command line), made as
+  // a user makes it: effect `index` chosen in the box, then each given value
+  // set on its page's control and the page saved. The keyboard is sent the
+  // result once, at the end. The values must lie in their controls' ranges
+  // (they are clamped to them); a value the page has no control for is
+  // ignored. Nothing happens without the effect box.
+  void ApplyEffect(int index, std::optional<int> brightness, std::optional<int> speed,
+                   std::optional<int> direction, std::optional<int> option);
+  // The same for the side light: mode `mode` chosen, then the level set.
+  void ApplySide(int mode, std::optional<int> level);
+
+  const LightingEffectSettings& effects() const { return effects_; }
+  const SideLightSettings& sideLight() const { return sideLight_; }
+
  private:
   int CheckedIndex(const std::vector<ui::SRadioBox*>& radios) const;
 
@@ -73,6 +88,8 @@ class LightingPanel {
   SideLightSettings& sideLight_;
   ILightingSender& sender_;
   Widgets widgets_;
+  // While a change from outside is made, the box handlers leave the sending to it.
+  bool holdSends_ = false;
 };
 
 }  // namespace keyloom

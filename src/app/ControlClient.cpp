@@ -1,0 +1,121 @@
+#include "app/ControlClient.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+
+#include "app/Autostart.h"
+#include "app/ControlCommand.h"
+#include "app/ProgramFolder.h"
+#include "app/SingleInstance.h"
+#include "app/StatusReport.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/ExecutableFolder.h"
+#include "platform/RuntimeFolder.h"
+#include "ui/toolkit/ResourceProvider.h"
+#include "ui/toolkit/UiDefinition.h"
+
+namespace keyloom {
+namespace {
+
+constexpr int kNotRunning = 1;
+constexpr int kRefused = 2;
+// How long a request may wait for a keyloom that is still starting.
+constexpr int kStartingWaitMs = 15000;
+// How long --quit waits for keyloom to have ended, its saves done.
+constexpr int kQuitWaitMs = 10000;
+constexpr int kPollMs = 50;
+
+int Fail(int status, const char* text) {
+  std::fprintf(stderr, "keyloom: %s\n", text);
+  return status;
+}
+
+// The instance name, as the running keyloom read it from the same resources.
+QString InstanceName() {
+  const FileLocations& locations = CurrentFileLocations();
+  const QString folder =
+      QFile::decodeName(QByteArray::fromStdString(platform::TextSafeFolderPath(locations.resourceFolder)));
+  ui::ResourceProvider resources;
+  ui::UiDefinition definition;
+  QString name;
+  if (resources.Open(folder + QStringLiteral("/uires")) && definition.Load(resources, "uidef:xml_init"))
+    name = definition.strings().At(0);
+  return name.isEmpty() ? QStringLiteral("keyloom-instance") : name;
+}
+
+}  // namespace
+
+int RunControlClient(int argc, char** argv, const ControlCommand& command) {
+  QCoreApplication app(argc, argv);
+  const platform::RuntimeFolder runtimeFolder = platform::FindRuntimeFolder(SingleInstance::kLongestEntryName);
+  if (!runtimeFolder.ok()) return Fail(kNotRunning, runtimeFolder.error.c_str());
+  const SingleInstance instance(InstanceName(), QFile::decodeName(runtimeFolder.path.c_str()));
+  const QString socketPath = instance.SocketPath();
+  if (!QFileInfo::exists(socketPath)) return Fail(kNotRunning, "keyloom is not running");
+
+  // --show is the raise a second start asks for.
+  const QByteArray request = QByteArray::fromStdString(ToLine(command));
+  const bool show = command.verb == ControlCommand::Verb::Show;
+  // A keyloom still starting answers "busy" (and a raise "none") until its
+  // window exists.
+  QDeadlineTimer deadline(kStartingWaitMs);
+  std::optional<QByteArray> answer;
+  for (;;) {
+    bool connected = false;
+    answer = SingleInstance::Ask(socketPath, request, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())),
+                                 &connected);
+    if (!connected) return Fail(kNotRunning, "keyloom is not running");
+    if (!answer || *answer != (show ? "none" : "busy") || deadline.hasExpired()) break;
+    QThread::msleep(kPollMs);
+  }
+  if (!answer) return Fail(kNotRunning, "keyloom did not answer");
+  if (show) {
+    if (*answer == "none") return Fail(kNotRunning, "keyloom has no window to show yet; try again");
+    if (SingleInstance::RaiseAnswerInOwnWords(*answer).isEmpty())
+      return Fail(kNotRunning, "keyloom's answer could not be read");
+    return 0;
+  }
+  if (*answer == "busy") return Fail(kNotRunning, "keyloom is still starting; try again");
+  if (*answer == "unknown") return Fail(kNotRunning, "the running keyloom does not take this request (an older keyloom?)");
+  if (*answer == "bad") return Fail(kRefused, "the running keyloom refused the request");
+
+  switch (command.verb) {
+    case ControlCommand::Verb::Status: {
+      const std::optional<StatusReport> report = ParseStatus(*answer);
+      if (!report) return Fail(kNotRunning, "keyloom's answer could not be read");
+      std::printf("%s\n", ToJson(*report).constData());
+      return 0;
+    }
+    case ControlCommand::Verb::Hide:
+      if (*answer != "hidden" && *answer != "minimised") return Fail(kNotRunning, "keyloom's answer could not be read");
+      return 0;
+    case ControlCommand::Verb::Quit: {
+      if (*answer != "ok") return Fail(kNotRunning, "keyloom's answer could not be read");
+      // Done once its socket is gone: the last thing a closing keyloom does,
+      // after its files are saved.
+      QDeadlineTimer ending(kQuitWaitMs);
+      while (QFileInfo::exists(socketPath)) {
+        if (ending.hasExpired()) return Fail(kNotRunning, "keyloom did not end within 10 seconds");
+        QThread::msleep(kPollMs);
+      }
+      return 0;
+    }
+    default:
+      if (*answer != "ok") return Fail(kNotRunning, "keyloom's answer could not be read");
+      return 0;
+  }
+}
+
+int RunAutostartSwitch(int argc, char** argv, bool on) {
+  QCoreApplication app(argc, argv);
+  const std::unique_ptr<platform::IAtomicFileWriter> writer = platform::MakeAtomicFileWriter();
+  const AutostartResult result = SwitchAutostart(on, CurrentConfigHome(), ProgramFolder() + "/keyloom", *writer);
+  std::fprintf(result.ok ? stdout : stderr, "%s%s\n", result.ok ? "" : "keyloom: ", result.message.c_str());
+  return result.ok ? 0 : 1;
+}
+
+}  // namespace keyloom

@@ -1,0 +1,64 @@
+#include "app/RemoteControl.h"
+
+#include "app/ControlCommand.h"
+#include "app/StatusReport.h"
+#include "ui/mainwindow/CMainDlg.h"
+#include "widgets/SShellNotifyIcon.h"
+
+namespace keyloom {
+
+std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
+  const qsizetype blank = request.indexOf(' ');
+  const QByteArray verb = blank < 0 ? request : request.left(blank);
+  if (verb != "effect" && verb != "side" && verb != "hide" && verb != "quit" && verb != "status") return std::nullopt;
+  if (window_ == nullptr) return "busy";
+  const std::optional<ControlCommand> command = ParseControlLine(request.toStdString());
+  if (!command) return "bad";
+  CMainDlg& window = *window_;
+  switch (command->verb) {
+    case ControlCommand::Verb::Effect: {
+      const EffectChange& c = command->effect;
+      window.lightingPanel().ApplyEffect(c.index, c.brightness, c.speed, c.direction, c.option);
+      return "ok";
+    }
+    case ControlCommand::Verb::Side:
+      window.lightingPanel().ApplySide(command->side.mode, command->side.level);
+      return "ok";
+    case ControlCommand::Verb::Hide:
+      // As the window's own minimise button: to the tray when there is one.
+      if (widgets::SShellNotifyIcon::TrayAvailable()) {
+        window.hide();
+        return "hidden";
+      }
+      window.showMinimized();
+      return "minimised";
+    case ControlCommand::Verb::Quit:
+      window.PostClose();
+      return "ok";
+    case ControlCommand::Verb::Status:
+      return ToJson(Status(window));
+    case ControlCommand::Verb::Show:
+      break;
+  }
+  return "bad";
+}
+
+StatusReport RemoteControl::Status(CMainDlg& window) {
+  StatusReport report;
+  report.connected = window.device().IsOpen();
+  report.firmware = window.firmwareVersion();
+  report.windowShown = window.isVisible() && !window.isMinimized();
+  const LightingEffectSettings& effects = window.lightingPanel().effects();
+  report.effect = effects.GetCurrent();
+  if (const EffectEntry* entry = effects.GetEntry(report.effect); entry != nullptr && report.effect >= 0) {
+    report.effectValues = StatusReport::EffectValues{entry->brightness, entry->speed, entry->direction, entry->selection};
+  }
+  const SideLightSettings& side = window.lightingPanel().sideLight();
+  report.sideMode = side.GetCurrent();
+  if (const SideModeEntry* entry = side.GetEntry(report.sideMode); entry != nullptr && report.sideMode >= 0) {
+    report.sideLevel = entry->Level();
+  }
+  return report;
+}
+
+}  // namespace keyloom

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <optional>
+
+namespace keyloom {
+
+class CMainDlg;
+struct StatusReport;
+
+// The running keyloom's side of command-line control: answers the requests
+// that come over the single-instance socket (see ControlCommand) by acting
+// through the main window, as its user would.
+//   "effect …", "side …"  the lighting panel makes the change: "ok";
+//   "hide"   the window goes to the tray ("hidden") or, with no tray, is
+//            minimised ("minimised");
+//   "quit"   the window closes as its Exit command closes it: "ok";
+//   "status" one line of JSON (StatusReport);
+// a request that is malformed or asks for what the panel cannot do gets
+// "bad" and changes nothing; until the window exists every request gets
+// "busy". The raise of "--show" is the single instance's own.
+class RemoteControl {
+ public:
+  void SetWindow(CMainDlg* window) { window_ = window; }
+
+  // Nothing for a verb this class does not know.
+  std::optional<QByteArray> Answer(const QByteArray& request);
+
+  static StatusReport Status(CMainDlg& window);
+
+ private:
+  QPointer<CMainDlg> window_;
+};
+
+}  // namespace keyloom
