@@ -34,18 +34,6 @@ class LightingPanelTest : public test::MainWindowFixture {
     Get<ui::SSliderBar>(slider)->slider()->setValue(value);
     Settle();
   }
-  // The entry as written to ledeffect.xml (read raw: reading the file back
-  // through the model would correct what a save may hold, like direction 255).
-  EffectEntry Saved(int index) const {
-    pugi::xml_document doc;
-    doc.load_file(dir_.File("ledeffect.xml").c_str());
-    pugi::xml_node item = doc.document_element().first_child();
-    for (int i = 0; i < index; ++i) item = item.next_sibling();
-    return EffectEntry{static_cast<uint8_t>(item.attribute("brightness").as_uint()),
-                       static_cast<uint8_t>(item.attribute("speed").as_uint()),
-                       static_cast<uint8_t>(item.attribute("deriction").as_uint()),
-                       static_cast<uint8_t>(item.attribute("selection").as_uint())};
-  }
 };
 
 struct PageCase {
@@ -79,7 +67,7 @@ TEST_F(LightingPanelTest, BrightnessOnEffectNineStoresThePageAndSendsEffectNine)
   Get<ui::SSliderBar>("bar_general_speed_1")->SetValue(2);  // a program's change: nothing happens
   EXPECT_TRUE(Reports().empty());
   Move("bar_const_brightness_1", 3);
-  const EffectEntry saved = Saved(9);
+  const EffectEntry saved = SavedEffect(9);
   EXPECT_EQ(saved.brightness, 3);
   EXPECT_EQ(saved.speed, 2);
   EXPECT_EQ(saved.selection, 0);
@@ -110,7 +98,7 @@ TEST_F(LightingPanelTest, EachSliderStepOfTheCurrentEffectSavesTheFileOnce) {
   LightingEffectSettings fromFile;
   fromFile.Load(dir_.File("ledeffect.xml"));
   EXPECT_EQ(fromFile.GetCurrent(), 9);
-  EXPECT_EQ(Saved(9).brightness, 4);
+  EXPECT_EQ(SavedEffect(9).brightness, 4);
   EXPECT_EQ(Reports().size(), 2u);
 }
 
@@ -119,14 +107,14 @@ TEST_F(LightingPanelTest, DirectionRadiosStoreTheirIndexOr255WhenNoneIsChecked) 
   ClearLog();
   Click("radio_direction_right_0");
   Settle();
-  EXPECT_EQ(Saved(6).direction, 1);
+  EXPECT_EQ(SavedEffect(6).direction, 1);
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].substr(0, 23), "set-feature 07 ff ff 06");
   EXPECT_EQ(Reports()[0].substr(Reports()[0].size() - 2), "01");
   Get<ui::SRadioBox>("radio_direction_right_0")->SetCheck(false);
   Move("bar_general_speed_0", 0);  // it showed the stored speed 1
-  EXPECT_EQ(Saved(6).direction, 255);
-  EXPECT_EQ(Saved(6).speed, 0);
+  EXPECT_EQ(SavedEffect(6).direction, 255);
+  EXPECT_EQ(SavedEffect(6).speed, 0);
 }
 
 TEST_F(LightingPanelTest, LoadingAnEffectShowsItsStoredDirection) {

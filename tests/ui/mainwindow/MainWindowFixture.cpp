@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <fstream>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "app/NamedWidgetTable.h"
@@ -104,6 +105,17 @@ void MainWindowFixture::ClearLog() {
 
 void MainWindowFixture::Click(const char* name) {
   if (!ClickByName(dlg_.get(), name)) ADD_FAILURE() << "no widget " << name;
+}
+
+EffectEntry MainWindowFixture::SavedEffect(int index) const {
+  pugi::xml_document doc;
+  doc.load_file(dir_.File("ledeffect.xml").c_str());
+  pugi::xml_node item = doc.document_element().first_child();
+  for (int i = 0; i < index; ++i) item = item.next_sibling();
+  return EffectEntry{static_cast<uint8_t>(item.attribute("brightness").as_uint()),
+                     static_cast<uint8_t>(item.attribute("speed").as_uint()),
+                     static_cast<uint8_t>(item.attribute("deriction").as_uint()),
+                     static_cast<uint8_t>(item.attribute("selection").as_uint())};
 }
 
 }  // namespace keyloom::test

@@ -41,6 +41,10 @@ class MainWindowFixture : public testing::Test {
   // The same with their monotonic milliseconds.
   std::vector<std::pair<int64_t, std::string>> TimedReports() const;
   void ClearLog();
+  // Entry `index` as written to ledeffect.xml, read raw: reading the file
+  // back through the model would correct what a save may hold (a direction
+  // 255, a selection 0).
+  EffectEntry SavedEffect(int index) const;
 
   template <class T>
   T* Get(const char* name) {

@@ -1,0 +1,193 @@
+// Command-line control of a running keyloom, end to end: a second process
+// with keyloom's own options reaches the first over its socket, and what it
+// asks for reaches the keyboard's report log, the data files and the status.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <string>
+
+#include "app/ProgramProcess.h"
+
+namespace keyloom {
+namespace {
+
+using test::kStartTimeoutMs;
+using test::ReadWhole;
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class ControlProcess : public test::StartupProcess {
+ protected:
+  ControlProcess() {
+    env_["KEYLOOM_VIRTUAL_KEYBOARD"] = "1";
+    env_["KEYLOOM_VIRTUAL_KEYBOARD_LOG"] = QString::fromStdString(log_.string());
+    reportShown_ = folder_.path() / "shown";
+  }
+
+  // Starts keyloom and waits until its window is drawn (control requests
+  // before that are answered "busy" and waited for by the client anyway).
+  QProcess* StartKeyloom() {
+    QProcess* p = StartFirst({});
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (!fs::exists(reportShown_) && !deadline.hasExpired()) QThread::msleep(20);
+    return p;
+  }
+
+  Outcome Run(const QStringList& args) {
+    QProcess* p = Start(args);
+    Outcome outcome;
+    EXPECT_TRUE(p->waitForFinished(kStartTimeoutMs)) << args.join(' ').toStdString();
+    outcome.exitCode = p->exitCode();
+    outcome.out = p->readAllStandardOutput().toStdString();
+    outcome.err = p->readAllStandardError().toStdString();
+    return outcome;
+  }
+
+  // The reports the keyboard received after the first `skip` lines, without their times.
+  std::vector<std::string> ReportsAfter(size_t skip) const {
+    std::vector<std::string> reports;
+    std::istringstream in(ReadWhole(log_));
+    size_t index = 0;
+    for (std::string line; std::getline(in, line); ++index) {
+      if (index >= skip) reports.push_back(line.substr(line.find(' ') + 1));
+    }
+    return reports;
+  }
+  size_t ReportCount() const { return ReportsAfter(0).size(); }
+
+  // Start-up's own commands come first: the firmware query (written and
+  // read), the effect and the side light, and 2 s later the effect once more.
+  void AwaitStartupReports() const { AwaitReports(5, 8000); }
+
+  // Waits until the keyboard has received `count` reports in all.
+  void AwaitReports(size_t count, int ms = 5000) const {
+    QDeadlineTimer deadline(ms);
+    while (ReportCount() < count && !deadline.hasExpired()) QThread::msleep(20);
+  }
+
+  bool AwaitInFile(const char* name, const std::string& text) const {
+    QDeadlineTimer deadline(5000);
+    while (ReadWhole(program_ / name).find(text) == std::string::npos) {
+      if (deadline.hasExpired()) return false;
+      QThread::msleep(20);
+    }
+    return true;
+  }
+
+  QJsonObject Status() {
+    const Outcome status = Run({"--status"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
+  }
+
+  fs::path log_ = folder_.path() / "reports.log";
+};
+
+TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndTheStatus) {
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  const size_t before = ReportCount();
+
+  const Outcome effect = Run({"--effect", "5", "--brightness", "2", "--speed=0", "--direction", "right"});
+  EXPECT_EQ(effect.exitCode, 0) << effect.err;
+  EXPECT_EQ(effect.out + effect.err, "");
+  AwaitReports(before + 1);
+  EXPECT_EQ(ReportsAfter(before), std::vector<std::string>{"set-feature 07 ff ff 05 02 00 00 01"});
+  // The lighting files are saved from a thread of their own: soon, not at once.
+  EXPECT_TRUE(AwaitInFile("ledeffect.xml", "<effect sel=\"5\">"));
+  EXPECT_TRUE(AwaitInFile("ledeffect.xml", "<item speed=\"0\" brightness=\"2\" deriction=\"1\" selection=\"1\" />"));
+
+  const Outcome side = Run({"--side", "4", "--level", "3"});
+  EXPECT_EQ(side.exitCode, 0) << side.err;
+  AwaitReports(before + 2);
+  EXPECT_EQ(ReportsAfter(before + 1), std::vector<std::string>{"set-feature 07 ff ff 20 00 00 34 00"});
+  EXPECT_TRUE(AwaitInFile("sidemodel.xml", "<effect sel=\"4\">"));
+
+  const QJsonObject status = Status();
+  EXPECT_TRUE(status["connected"].toBool());
+  EXPECT_EQ(status["window"].toString(), "shown");
+  const QJsonObject shownEffect = status["effect"].toObject();
+  EXPECT_EQ(shownEffect["index"].toInt(), 5);
+  EXPECT_EQ(shownEffect["brightness"].toInt(), 2);
+  EXPECT_EQ(shownEffect["speed"].toInt(), 0);
+  EXPECT_EQ(shownEffect["direction"].toInt(), 1);
+  EXPECT_EQ(status["side"].toObject()["mode"].toInt(), 4);
+  EXPECT_EQ(status["side"].toObject()["level"].toInt(), 3);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+TEST_F(ControlProcess, HideShowAndQuitActOnTheWindowAndQuitWaitsForTheEnd) {
+  QProcess* keyloom = StartKeyloom();
+  EXPECT_EQ(Run({"--hide"}).exitCode, 0);
+  EXPECT_EQ(Status()["window"].toString(), "hidden");
+  EXPECT_EQ(Run({"--show"}).exitCode, 0);
+  EXPECT_EQ(Status()["window"].toString(), "shown");
+
+  const Outcome quit = Run({"--quit"});
+  EXPECT_EQ(quit.exitCode, 0) << quit.err;
+  // --quit returns once keyloom has gone, its files saved.
+  EXPECT_TRUE(keyloom->waitForFinished(2000));
+  EXPECT_EQ(keyloom->exitCode(), 0);
+  const Outcome after = Run({"--status"});
+  EXPECT_EQ(after.exitCode, 1);
+  EXPECT_EQ(after.err, "keyloom: keyloom is not running\n");
+}
+
+struct BadCase {
+  QStringList args;
+  const char* error;  // the whole line on standard error
+};
+std::ostream& operator<<(std::ostream& os, const BadCase& c) { return os << c.args.join(' ').toStdString(); }
+
+// Refused before anything is asked of the running keyloom: nothing reaches
+// the keyboard, no file changes.
+TEST_F(ControlProcess, BadValuesGetOneLineAndExitTwoAndChangeNothing) {
+  const BadCase cases[] = {
+      {{"--effect", "22"}, "the effect must be 0 to 21, not 22"},
+      {{"--effect", "5", "--brightness", "6"}, "the brightness must be 0 to 5, not 6"},
+      {{"--effect", "0", "--speed", "1"}, "effect 0 has no speed"},
+      {{"--side", "3", "--level", "x"}, "--level takes a whole number, not 'x'"},
+      {{"--effect", "5", "--quit"},
+       "one action at a time: --effect, --side, --show, --hide, --quit, --status, --autostart or --version"},
+  };
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  const size_t before = ReportCount();
+  const std::string effects = ReadWhole(program_ / "ledeffect.xml");
+  const std::string side = ReadWhole(program_ / "sidemodel.xml");
+
+  for (const BadCase& c : cases) {
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.exitCode, 2) << c;
+    EXPECT_EQ(outcome.out, "") << c;
+    EXPECT_EQ(outcome.err, std::string("keyloom: ") + c.error + " (see keyloom --help)\n");
+  }
+  QThread::msleep(300);  // a report would have gone out by now
+  EXPECT_EQ(ReportCount(), before);
+  EXPECT_EQ(ReadWhole(program_ / "ledeffect.xml"), effects);
+  EXPECT_EQ(ReadWhole(program_ / "sidemodel.xml"), side);
+  EXPECT_EQ(keyloom->state(), QProcess::Running);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+TEST_F(ControlProcess, WithNoKeyloomRunningEachRequestSaysSoInOneLineAndStartsNothing) {
+  for (const QStringList& args : {QStringList{"--effect", "3"}, QStringList{"--side", "1"}, QStringList{"--show"},
+                                  QStringList{"--hide"}, QStringList{"--quit"}, QStringList{"--status"}}) {
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.exitCode, 1) << args.join(' ').toStdString();
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "keyloom: keyloom is not running\n");
+  }
+  // Not one of them became a keyloom: no socket, no data files.
+  EXPECT_FALSE(IsListening());
+  EXPECT_FALSE(fs::exists(program_ / "ledeffect.xml"));
+}
+
+}  // namespace
+}  // namespace keyloom
