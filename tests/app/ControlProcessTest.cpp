@@ -189,5 +189,18 @@ TEST_F(ControlProcess, WithNoKeyloomRunningEachRequestSaysSoInOneLineAndStartsNo
   EXPECT_FALSE(fs::exists(program_ / "ledeffect.xml"));
 }
 
+TEST_F(ControlProcess, HelpAndVersionNeedNoKeyloomAndNoDisplay) {
+  env_["QT_QPA_PLATFORM"] = "no-such-platform";  // a window would fail to start
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "keyloom " KEYLOOM_VERSION "\n");
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: keyloom [-hid]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  const Outcome status = Run({"--status"});
+  EXPECT_EQ(status.err, "keyloom: keyloom is not running\n");
+}
+
 }  // namespace
 }  // namespace keyloom

@@ -16,7 +16,12 @@ struct Case {
   std::string lineOrError;  // Control: the request line; Invalid: the error
 };
 std::ostream& operator<<(std::ostream& os, const Case& c) {
-  for (const std::string& arg : c.args) os << '[' << arg << ']';
+  // Test names carry this: printable characters only.
+  for (const std::string& arg : c.args) {
+    os << '[';
+    for (const char ch : arg) os << (ch >= 0x20 && ch < 0x7F ? ch : '?');
+    os << ']';
+  }
   return os;
 }
 
@@ -89,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Refused, Parse, testing::Values(
     Case{{"--status", "-hid"}, Kind::Invalid, "unexpected argument '-hid'"},
     // A user's word is quoted back short and printable.
     Case{{"--effect", "\x1b[31mred-and-much-longer-than-that"}, Kind::Invalid,
-         "--effect takes a whole number, not '?[31mred-and-much-longer-th...'"}));
+         "--effect takes a whole number, not '?[31mred-and-much-longer...'"}));
 
 }  // namespace
 }  // namespace keyloom

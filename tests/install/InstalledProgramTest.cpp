@@ -67,7 +67,7 @@ class InstalledProgram : public testing::Test {
     }
   }
 
-  QProcess* Start() {
+  QProcess* Start(const QStringList& args = {}) {
     auto* p = new QProcess;
     processes_.push_back(p);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -83,7 +83,7 @@ class InstalledProgram : public testing::Test {
     env.insert("KEYLOOM_VIRTUAL_KEYBOARD_LOG", QString::fromStdString(log_.string()));
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(QString::fromStdString(elsewhere_.string()));
-    p->start(QString::fromStdString((prefix_ / "bin/keyloom").string()), {});
+    p->start(QString::fromStdString((prefix_ / "bin/keyloom").string()), args);
     p->waitForStarted(kStartTimeoutMs);
     return p;
   }
@@ -176,6 +176,26 @@ TEST_F(InstalledProgram, TheUsersOwnConfigIsReadAndNeverReplaced) {
   Terminate(first);
   EXPECT_EQ(ReadFile(home_ / ".config/keyloom/config.xml"), own);
   EXPECT_FALSE(TalkedToTheKeyboard());
+}
+
+// Starting at login is the user's switch: the entry runs the installed
+// keyloom hidden, and goes again when switched off; nothing else is written.
+TEST_F(InstalledProgram, AutostartWritesAnEntryForTheInstalledProgramAndRemovesIt) {
+  const auto prefixBefore = Listing(prefix_);
+  QProcess* on = Start({"--autostart", "on"});
+  ASSERT_TRUE(on->waitForFinished(kStartTimeoutMs));
+  EXPECT_EQ(on->exitCode(), 0) << on->readAllStandardError().toStdString();
+  const fs::path entry = home_ / ".config/autostart/org.keyloom.keyloom.desktop";
+  const std::string text = ReadFile(entry);
+  EXPECT_NE(text.find("\nExec=" + fs::canonical(prefix_ / "bin/keyloom").string() + " -hid\n"), std::string::npos)
+      << text;
+  EXPECT_FALSE(fs::exists(home_ / ".config/keyloom"));  // keyloom itself did not start
+
+  QProcess* off = Start({"--autostart", "off"});
+  ASSERT_TRUE(off->waitForFinished(kStartTimeoutMs));
+  EXPECT_EQ(off->exitCode(), 0);
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_EQ(Listing(prefix_), prefixBefore);
 }
 
 }  // namespace
