@@ -20,9 +20,9 @@ constexpr int kFirstOption = 1;
 constexpr int kLastOption = 2;
 constexpr int kLastLevel = 7;
 
-constexpr int kDirectionPage = 0;
-constexpr int kAnimatedPage = 1;
-constexpr int kOptionPage = 3;
+constexpr int kDirectionPage = LightingPanel::kDirectionPage;
+constexpr int kAnimatedPage = LightingPanel::kAnimatedPage;
+constexpr int kOptionPage = LightingPanel::kOptionPage;
 
 struct Verbs {
   ControlCommand::Verb verb;

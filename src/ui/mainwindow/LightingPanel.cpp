@@ -10,11 +10,6 @@
 namespace keyloom {
 namespace {
 
-constexpr int kDirectionPage = 0;
-constexpr int kAnimatedPage = 1;
-constexpr int kSteadyPage = 2;
-constexpr int kOptionPage = 3;
-
 // A slider's value as a record byte: its low eight bits.
 uint8_t ByteOf(const ui::SSliderBar* slider) { return static_cast<uint8_t>(slider->GetValue()); }
 

@@ -28,6 +28,11 @@ class LightingPanel {
  public:
   static constexpr int kEffectBoxId = 65541;
   static constexpr int kSideBoxId = 65558;
+  // The effect tab's pages.
+  static constexpr int kDirectionPage = 0;  // speed, brightness, direction
+  static constexpr int kAnimatedPage = 1;   // speed, brightness
+  static constexpr int kSteadyPage = 2;     // brightness
+  static constexpr int kOptionPage = 3;     // speed, brightness, option
 
   struct Widgets {
     ui::SComboBox* effectBox = nullptr;
