@@ -170,7 +170,7 @@ void CMainDlg::FindWidgets() {
 
 KeyboardIds CMainDlg::Ids() const {
   const DeviceConfig& c = services_.config;
-  return KeyboardIds{c.vid, c.pid, c.interface, c.subdevice};
+  return KeyboardIds{c.vid, c.pid, c.usbInterface, c.subdevice};
 }
 
 void CMainDlg::OnDeviceReply(const DeviceReply& reply) {
