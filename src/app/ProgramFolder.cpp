@@ -5,16 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
-#include <vector>
 
 #ifndef KEYLOOM_INSTALL_DATA_RELATIVE
 #define KEYLOOM_INSTALL_DATA_RELATIVE "../share/keyloom"
 #endif
 
 #include "platform/ExecutableFolder.h"
+#include "platform/UserFolders.h"
 
 namespace keyloom {
 namespace {
@@ -39,21 +37,10 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(fs::path(path), ec);
 }
 
-// The account's home folder when HOME is not set (a service, say).
-std::string AccountHome() {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) {
-    return {};
-  }
-  return found->pw_dir;
-}
-
 FileLocationFacts GatherFacts() {
   FileLocationFacts facts;
   facts.executableFolder = ProgramFolder();
-  facts.executableFolderWritable = ::access(facts.executableFolder.c_str(), W_OK) == 0;
+  facts.executableFolderWritable = platform::FolderIsWritable(facts.executableFolder);
   facts.executableFolderHasConfig = IsFile(facts.executableFolder + "/" + kConfigFile);
   facts.executableFolderHasResources = IsDirectory(facts.executableFolder + "/" + kResourceFolder);
   facts.installDataFolder =
@@ -62,7 +49,7 @@ FileLocationFacts GatherFacts() {
   facts.installDataFolderHasResources = IsDirectory(facts.installDataFolder + "/" + kResourceFolder);
   if (const char* value = std::getenv("XDG_CONFIG_HOME")) facts.xdgConfigHome = value;
   const char* home = std::getenv("HOME");
-  facts.home = home && *home ? home : AccountHome();
+  facts.home = home && *home ? home : platform::AccountHomeFolder();
   return facts;
 }
 

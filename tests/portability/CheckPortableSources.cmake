@@ -1,10 +1,12 @@
 # Fails when a file of the portable folders (the engine, the platform
-# interfaces, the virtual keyboard, the test backends) calls the system
+# interfaces, the virtual keyboard, the test backends, and the program's
+# side, which a Windows build with Qt compiles as it is) calls the system
 # directly or leans on one compiler, or an engine file that includes Qt:
 # those belong in a backend folder or on the program's side, so that the
 # engine builds for every system keyloom runs on, with or without Qt. Run as cmake -DSRC=<src folder> -P CheckPortableSources.cmake.
 cmake_minimum_required(VERSION 3.25)
-set(portable config lighting macros protocol runtime actions device platform platform/virtual platform/test)
+set(portable config lighting macros protocol runtime actions device platform platform/virtual platform/test
+  app ui/toolkit ui/mainwindow ui/macroeditor widgets)
 set(forbidden
   "#include <unistd\\.h>" "#include <sys/" "#include <fcntl\\.h>" "#include <pthread\\.h>"
   "#include <dirent\\.h>" "#include <poll\\.h>" "#include <pwd\\.h>" "#include <dlfcn\\.h>"
