@@ -1,6 +1,5 @@
 #include "macros/KeyNameTable.h"
 
-#include <QString>
 #include <iterator>
 
 namespace keyloom {
@@ -45,6 +44,35 @@ constexpr KeyNameRow kRows[] = {
     {0x60, L"Pad 0"},     {0x6E, L"Pad ."},       {0x0C, L"Clear/Pad 5"},
 };
 
+// Every row name is ASCII but the quote key's, and no letter outside ASCII has
+// a case, so folding ASCII letters is the whole of case-insensitivity here.
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `utf8` against a row name, both compared as UTF-8. The names stay within
+// the Basic Multilingual Plane, so a wchar_t is one code point whether the
+// system's wide strings are UTF-16 or UTF-32.
+bool SameNameIgnoringCase(const std::string& utf8, const wchar_t* name) {
+  std::string wanted;
+  for (const wchar_t* p = name; *p; ++p) {
+    const auto c = static_cast<uint32_t>(*p);
+    if (c < 0x80) {
+      wanted += static_cast<char>(c);
+    } else if (c < 0x800) {
+      wanted += static_cast<char>(0xC0 | (c >> 6));
+      wanted += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      wanted += static_cast<char>(0xE0 | (c >> 12));
+      wanted += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      wanted += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  if (wanted.size() != utf8.size()) return false;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    if (FoldAscii(wanted[i]) != FoldAscii(utf8[i])) return false;
+  }
+  return true;
+}
+
 const wchar_t* Find(uint32_t code) {
   for (const KeyNameRow& row : kRows) {
     if (row.code == code) return row.name;
@@ -65,9 +93,8 @@ const wchar_t* LookupKeyName(uint32_t vk, bool extended) {
 }
 
 bool FindKeyCodeByName(const std::string& name, uint32_t* code) {
-  const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   for (const KeyNameRow& row : kRows) {
-    if (wanted.compare(QString::fromWCharArray(row.name), Qt::CaseInsensitive) == 0) {
+    if (SameNameIgnoringCase(name, row.name)) {
       *code = row.code;
       return true;
     }

@@ -3,14 +3,9 @@
 #include <QObject>
 #include <QString>
 
-namespace keyloom::platform {
+#include "platform/DeviceChange.h"
 
-// The two device-change events keyloom follows, numbered as the system's
-// device-change codes are.
-enum class DeviceChange : int {
-  Arrival = 0x8000,
-  RemoveComplete = 0x8004,
-};
+namespace keyloom::platform {
 
 // Reports HID device interfaces coming and going. The signal is emitted on
 // the thread that owns the notifier (the UI thread), from its event loop,

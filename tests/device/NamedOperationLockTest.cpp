@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -119,17 +121,21 @@ TEST_F(DeviceLockConcurrency, DifferentOperationsOnTwoThreads_MayOverlap) {
 TEST(NamedOperationLock, AnotherProcessHoldingTheName_MakesThisOneWait) {
   test::TempDir dir;
   const std::string marker = dir.File("released");
-  QProcess holder;
-  holder.start(QString::fromUtf8(NAMED_LOCK_HOLDER),
-               {"NamedOperationLockTest::Process", "300", QString::fromStdString(marker)});
-  ASSERT_TRUE(holder.waitForReadyRead(10000));
-  ASSERT_EQ(holder.readLine().trimmed(), "held");
-  {
+  const std::string command =
+      std::string("'") + NAMED_LOCK_HOLDER + "' NamedOperationLockTest::Process 300 '" + marker + "'";
+  FILE* holder = ::popen(command.c_str(), "r");
+  ASSERT_NE(holder, nullptr);
+  char line[16] = {};
+  const bool read = std::fgets(line, sizeof line, holder) != nullptr;
+  if (read && std::string(line) == "held\n") {
     NamedOperationLock lock("NamedOperationLockTest::Process");
     EXPECT_TRUE(std::filesystem::exists(marker)) << "taken while the other process held it";
   }
-  holder.waitForFinished(10000);
-  EXPECT_EQ(holder.exitCode(), 0);
+  const int status = ::pclose(holder);
+  ASSERT_TRUE(read);
+  EXPECT_STREQ(line, "held\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

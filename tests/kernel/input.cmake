@@ -9,4 +9,4 @@ keyloom_add_guest_test(kernel_guest_input
     ${CMAKE_CURRENT_LIST_DIR}/guest/HookFateGuestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/CloneInjectionGuestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/UeventMonitorGuestTest.cpp
-  LIBS keyloom_actions keyloom_platform_test keyloom_platform)
+  LIBS keyloom_actions keyloom_platform_test keyloom_platform_linux_qt)

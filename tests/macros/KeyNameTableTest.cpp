@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
+#include <cctype>
 #include <iterator>
 #include <set>
 #include <string>
@@ -49,6 +49,19 @@ TEST(KeyNameTable, EveryRowHasItsCodeAndNameInOrder) {
   }
 }
 
+// A row's name as a user types it: lower case, in UTF-8.
+std::string LowerUtf8(const wchar_t* name) {
+  std::string out;
+  for (; *name; ++name) {
+    if (*name == L'\u2018') {
+      out += "\xE2\x80\x98";
+    } else {
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(*name)));
+    }
+  }
+  return out;
+}
+
 TEST(KeyNameTable, EveryNameLeadsBackToItsCode) {
   for (const KeyNameRow& row : kExpectedRows) {
     const bool extended = (row.code & 0x100) != 0;
@@ -56,7 +69,7 @@ TEST(KeyNameTable, EveryNameLeadsBackToItsCode) {
     ASSERT_NE(name, nullptr) << std::hex << row.code;
     EXPECT_EQ(std::wstring(name), std::wstring(row.name));
     uint32_t code = 0;
-    ASSERT_TRUE(FindKeyCodeByName(QString::fromWCharArray(row.name).toLower().toStdString(), &code))
+    ASSERT_TRUE(FindKeyCodeByName(LowerUtf8(row.name), &code))
         << std::hex << row.code;
     EXPECT_EQ(code, row.code);
   }

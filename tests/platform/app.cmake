@@ -5,4 +5,4 @@ keyloom_add_test(platform_app_tests
     ${CMAKE_CURRENT_LIST_DIR}/linux/RuntimeFolderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/InstanceLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/ExecutableFolderTest.cpp
-  LIBS keyloom_platform keyloom_testsupport)
+  LIBS keyloom_platform_linux keyloom_testsupport)

@@ -13,4 +13,4 @@ keyloom_add_test(hid_platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/hid/HidBackendTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualTypingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualKeyboardControlTest.cpp
-  LIBS keyloom_platform keyloom_macros keyloom_testsupport Qt6::Test)
+  LIBS keyloom_platform_linux_qt keyloom_platform_virtual_qt keyloom_macros keyloom_testsupport Qt6::Test)

@@ -13,4 +13,4 @@ keyloom_add_test(linux_input_tests
     ${CMAKE_CURRENT_LIST_DIR}/linux/CommandLineTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/LinuxShellTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/EvdevHookSourceTest.cpp
-  LIBS keyloom_platform keyloom_testsupport)
+  LIBS keyloom_platform_linux_qt keyloom_testsupport)

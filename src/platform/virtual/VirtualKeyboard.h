@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeviceNotifier.h"
+#include "platform/DeviceChange.h"
 #include "platform/HidPlatform.h"
 #include "platform/virtual/VirtualKeyboardLog.h"
 
