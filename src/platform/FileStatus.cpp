@@ -22,7 +22,9 @@ FileStatus FileStatus::FromErrno(int error) {
     case EPERM:
       return {FileFault::NoPermission, error};
     case ENOSPC:
+#ifdef EDQUOT  // not every C library has disk quotas
     case EDQUOT:
+#endif
       return {FileFault::DiskFull, error};
     case EISDIR:
       return {FileFault::NotRegular, error};

@@ -1,15 +1,8 @@
 #include "runtime/SimpleThread.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/ThreadId.h"
 
 namespace keyloom {
-
-namespace {
-
-int CurrentKernelThreadId() { return static_cast<int>(::syscall(SYS_gettid)); }
-
-}  // namespace
 
 SimpleThread::SimpleThread() = default;
 
@@ -171,7 +164,7 @@ SimpleThread::Clock::time_point SimpleThread::WalkTimerList(Clock::time_point no
 }
 
 void SimpleThread::TimerLoop() {
-  timerTid_ = CurrentKernelThreadId();
+  timerTid_ = platform::CurrentSystemThreadId();
   std::unique_lock lock(queueMutex_);
   while (timerRunning_) {
     timerPoked_ = false;
@@ -201,7 +194,7 @@ void SimpleThread::Finish(BaseRunable& runnable, int result) {
 }
 
 void SimpleThread::WorkerLoop() {
-  workerTid_ = CurrentKernelThreadId();
+  workerTid_ = platform::CurrentSystemThreadId();
   std::shared_ptr<ICallback> callback;
   void* context = nullptr;
   {

@@ -64,8 +64,8 @@ class SimpleThread : public ISimpleThread {
   // sleep returns at once), waits for them and drops every waiting runnable.
   void Stop();
 
-  // For measurements: the kernel thread ids of the two threads, 0 when not
-  // running.
+  // For measurements: the system's thread ids of the two threads
+  // (platform::CurrentSystemThreadId), 0 when not running.
   int TimerThreadId() const { return timerTid_.load(); }
   int WorkerThreadId() const { return workerTid_.load(); }
 

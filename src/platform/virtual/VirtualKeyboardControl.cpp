@@ -1,15 +1,9 @@
 #include "platform/virtual/VirtualKeyboardControl.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QSocketNotifier>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <string_view>
 
@@ -29,53 +23,19 @@ VirtualKeyboardControl::VirtualKeyboardControl(VirtualKeyboard& keyboard, const 
                                                QObject* parent)
     : QObject(parent), keyboard_(keyboard) {
   std::string why;
-  fd_ = OpenPipe(pipePath, &why);
-  if (fd_ < 0) {
+  pipe_ = OpenControlPipe(pipePath, &why);
+  if (!pipe_) {
     std::fprintf(stderr, "virtual keyboard: not listening on %s: %s\n", PrintableText(pipePath).c_str(),
                  why.c_str());
     return;
   }
-  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+  notifier_ = new QSocketNotifier(static_cast<qintptr>(pipe_->Handle()), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
 }
 
 VirtualKeyboardControl::~VirtualKeyboardControl() {
+  // The notifier goes before the pipe it watches.
   delete notifier_;
-  if (fd_ >= 0) close(fd_);
-}
-
-int VirtualKeyboardControl::OpenPipe(const std::string& path, std::string* why) {
-  const auto fail = [why](std::string reason) {
-    *why = std::move(reason);
-    return -1;
-  };
-  // Whoever can write to the pipe types on the keyboard, so it is made for
-  // its owner alone. Only a pipe is opened at all: opening a device node can
-  // have effects of its own, a regular file would read as ready forever, and
-  // an endless one (/dev/zero) would never stop coming.
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) return fail(std::strerror(errno));
-    if (mkfifo(path.c_str(), 0600) != 0) return fail(std::string("cannot make it: ") + std::strerror(errno));
-    if (lstat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
-  }
-  if (!S_ISFIFO(info.st_mode)) return fail("it is not a named pipe");
-  // Opened for writing too, so the pipe never reports end-of-file between
-  // two writers and the notifier does not spin. O_NOFOLLOW: a link swapped
-  // in since the look above is not followed.
-  const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return fail(std::strerror(errno));
-  // The checks that count are on what was opened, not on the name.
-  const char* refused = nullptr;
-  if (fstat(fd, &info) != 0) refused = "cannot examine it";
-  else if (!S_ISFIFO(info.st_mode)) refused = "it is not a named pipe";
-  else if (info.st_uid != geteuid()) refused = "it belongs to another user";
-  else if ((info.st_mode & 077) != 0) refused = "others may write to it (chmod 600 makes it private)";
-  if (refused) {
-    close(fd);
-    return fail(refused);
-  }
-  return fd;
 }
 
 void VirtualKeyboardControl::OnReadable() {
@@ -93,20 +53,19 @@ void VirtualKeyboardControl::OnReadable() {
   // per wake-up, and the notifier fires again while more is waiting.
   char buffer[4096];
   for (int bite = 0; bite < 16; ++bite) {
-    const ssize_t got = read(fd_, buffer, sizeof buffer);
-    if (got > 0) {
-      lines_.Feed(std::string_view(buffer, static_cast<size_t>(got)), onLine, onOverlong);
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      return;
-    } else {
-      // End of input (which this end's own write side rules out) or a read
-      // error: either would wake the notifier again at once, for ever.
-      std::fprintf(stderr, "virtual keyboard: stopped listening: %s\n",
-                   got == 0 ? "end of input" : std::strerror(errno));
-      notifier_->setEnabled(false);
-      return;
+    size_t got = 0;
+    std::string why;
+    switch (pipe_->Read(buffer, sizeof buffer, &got, &why)) {
+      case IControlPipe::ReadResult::Data:
+        lines_.Feed(std::string_view(buffer, got), onLine, onOverlong);
+        break;
+      case IControlPipe::ReadResult::Drained:
+        return;
+      case IControlPipe::ReadResult::Ended:
+        // It would wake the notifier again at once, for ever.
+        std::fprintf(stderr, "virtual keyboard: stopped listening: %s\n", why.c_str());
+        notifier_->setEnabled(false);
+        return;
     }
   }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <string>
 
+#include "platform/ControlPipe.h"
 #include "platform/virtual/ControlLineBuffer.h"
 #include "platform/virtual/VirtualKeyboard.h"
 
@@ -35,22 +37,17 @@ class VirtualKeyboardControl : public QObject {
   VirtualKeyboardControl(VirtualKeyboard& keyboard, const std::string& pipePath, QObject* parent = nullptr);
   ~VirtualKeyboardControl() override;
 
-  bool Listening() const { return fd_ >= 0; }
+  bool Listening() const { return pipe_ != nullptr; }
 
   // Carries out one command line; false when it is not understood or cannot
   // be carried out, with the reason in `error` when given.
   static bool Apply(VirtualKeyboard& keyboard, const std::string& line, std::string* error = nullptr);
 
-  // Opens (making it first when missing) the control pipe at `path` for
-  // reading without blocking; -1 with the reason in `why` when the path is
-  // not a named pipe of this user's alone.
-  static int OpenPipe(const std::string& path, std::string* why);
-
  private:
   void OnReadable();
 
   VirtualKeyboard& keyboard_;
-  int fd_ = -1;
+  std::unique_ptr<IControlPipe> pipe_;
   QSocketNotifier* notifier_ = nullptr;
   ControlLineBuffer lines_;
 };
