@@ -1,10 +1,7 @@
-# The Windows build made on Linux with MinGW-w64 (see docs/windows.md): the
-# engine libraries, the platform interface, the Windows backends and their
-# tests, without Qt, whose Windows build Debian does not carry. The tests run
-# under Wine through CMAKE_CROSSCOMPILING_EMULATOR, so ctest works as usual.
-
-# Nothing here uses Qt.
-set(CMAKE_AUTOMOC OFF)
+# What the Windows build made on Linux with MinGW-w64 needs beyond the
+# engine-only build (see docs/windows.md): pugixml and GoogleTest compiled
+# from source with the cross compiler, and Wine to run the tests, through
+# CMAKE_CROSSCOMPILING_EMULATOR so that ctest works as usual.
 
 # pugixml from its vendored source (the Linux build uses the system's).
 add_library(pugixml STATIC ${CMAKE_SOURCE_DIR}/third_party/pugixml/pugixml.cpp)
@@ -32,20 +29,13 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_UNIX)
   endif()
 endif()
 
-set(KEYLOOM_SRC ${CMAKE_SOURCE_DIR}/src)
-add_library(keyloom_platform_core STATIC src/platform/AtomicFileWriter.cpp src/platform/FileStatus.cpp)
-target_include_directories(keyloom_platform_core PUBLIC ${KEYLOOM_SRC})
-# MinGW's errno.h has no EDQUOT: Windows reports quotas by its own error codes.
-target_compile_definitions(keyloom_platform_core PRIVATE EDQUOT=-1)
-add_subdirectory(src/platform/windows)
-
 if(KEYLOOM_BUILD_TESTS)
-  enable_testing()
   # GoogleTest from the source Debian ships (package googletest), built with
   # the cross compiler like everything else; it names its targets GTest::*.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  include(GoogleTest)
-  add_subdirectory(tests/platform/windows)
+  # Tests are listed when ctest starts rather than after each link, so that
+  # Wine runs outside the machine's build lock.
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()

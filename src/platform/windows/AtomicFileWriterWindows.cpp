@@ -237,4 +237,25 @@ int RemoveStaleTemporaries(const std::string& requested) {
   return removed;
 }
 
+namespace {
+
+// The writer every model file saves through, the system's unless a test put
+// another in place.
+IAtomicFileWriter*& CurrentWriter() {
+  // The system's writer is never freed, like the models that use it.
+  static IAtomicFileWriter* system = MakeAtomicFileWriter().release();
+  static IAtomicFileWriter* current = system;
+  return current;
+}
+
+}  // namespace
+
+IAtomicFileWriter& AtomicFileWriter() { return *CurrentWriter(); }
+
+ScopedAtomicFileWriter::ScopedAtomicFileWriter(IAtomicFileWriter& writer) : previous_(CurrentWriter()) {
+  CurrentWriter() = &writer;
+}
+
+ScopedAtomicFileWriter::~ScopedAtomicFileWriter() { CurrentWriter() = previous_; }
+
 }  // namespace keyloom::platform

@@ -5,23 +5,24 @@
 #include <optional>
 #include <string>
 
+#include "platform/DeviceChange.h"
+
 // The record the system broadcasts with a device-change message, read
 // defensively: it comes from outside, so its size field bounds every read.
 namespace keyloom::platform::windows {
 
-inline constexpr uint32_t kDeviceArrival = 0x8000;         // DBT_DEVICEARRIVAL
-inline constexpr uint32_t kDeviceRemoveComplete = 0x8004;  // DBT_DEVICEREMOVECOMPLETE
-inline constexpr uint32_t kDeviceInterfaceType = 5;        // DBT_DEVTYP_DEVICEINTERFACE
+inline constexpr uint32_t kDeviceInterfaceType = 5;  // DBT_DEVTYP_DEVICEINTERFACE
 // Size, type, reserved word and the class GUID come before the path.
 inline constexpr size_t kDeviceInterfaceHeader = 28;
 
 struct DeviceInterfaceChange {
-  uint32_t event = 0;  // kDeviceArrival or kDeviceRemoveComplete
+  DeviceChange event = DeviceChange::Arrival;
   std::wstring path;
 };
 
 // The arrival or removal of a device interface that `record` (the message's
-// lParam) describes; nothing for other events, other record types, a null
+// lParam) describes, for the message's `event` (its wParam, numbered as
+// DeviceChange is); nothing for other events, other record types, a null
 // record or one whose size cannot hold a path. The path ends at its NUL or
 // at the record's end, whichever comes first.
 std::optional<DeviceInterfaceChange> ParseDeviceBroadcast(uint32_t event, const void* record);

@@ -60,12 +60,13 @@ TEST(DeviceChangeWindow, HandsArrivalsWithTheirPathToTheHandler) {
 
   const HWND hwnd = static_cast<HWND>(window.window());
   SendMessageW(hwnd, WM_DEVICECHANGE, 0x0007, 0);  // DBT_DEVNODES_CHANGED: no record, no call
-  SendMessageW(hwnd, WM_DEVICECHANGE, windows::kDeviceArrival, reinterpret_cast<LPARAM>(record.data()));
-  SendMessageW(hwnd, WM_DEVICECHANGE, windows::kDeviceRemoveComplete, reinterpret_cast<LPARAM>(record.data()));
+  const auto lParam = reinterpret_cast<LPARAM>(record.data());
+  SendMessageW(hwnd, WM_DEVICECHANGE, static_cast<WPARAM>(DeviceChange::Arrival), lParam);
+  SendMessageW(hwnd, WM_DEVICECHANGE, static_cast<WPARAM>(DeviceChange::RemoveComplete), lParam);
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].event, windows::kDeviceArrival);
+  EXPECT_EQ(seen[0].event, DeviceChange::Arrival);
   EXPECT_EQ(seen[0].path, path);
-  EXPECT_EQ(seen[1].event, windows::kDeviceRemoveComplete);
+  EXPECT_EQ(seen[1].event, DeviceChange::RemoveComplete);
 }
 
 TEST(WindowsKeyInjector, MapsVirtualKeysToSetOneScanCodes) {

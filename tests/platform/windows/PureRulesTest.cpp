@@ -180,14 +180,17 @@ std::vector<unsigned char> InterfaceRecord(const std::u16string& path, uint32_t 
   return record;
 }
 
+constexpr auto kArrival = static_cast<uint32_t>(DeviceChange::Arrival);
+constexpr auto kRemoval = static_cast<uint32_t>(DeviceChange::RemoveComplete);
+
 const std::u16string kKeyboardPath = u"\\\\?\\HID#VID_1234&PID_5678&MI_01&COL02#7&1a2b3c4d&0&0001#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
 TEST(DeviceBroadcast, ArrivalAndRemovalCarryTheInterfacePath) {
   const auto record = InterfaceRecord(kKeyboardPath);
-  for (uint32_t event : {kDeviceArrival, kDeviceRemoveComplete}) {
+  for (uint32_t event : {kArrival, kRemoval}) {
     const auto change = ParseDeviceBroadcast(event, record.data());
     ASSERT_TRUE(change) << std::hex << event;
-    EXPECT_EQ(change->event, event);
+    EXPECT_EQ(static_cast<uint32_t>(change->event), event);
     EXPECT_EQ(change->path, std::wstring(kKeyboardPath.begin(), kKeyboardPath.end()));
   }
 }
@@ -197,15 +200,15 @@ TEST(DeviceBroadcast, IgnoresOtherEventsAndRecordTypes) {
   EXPECT_FALSE(ParseDeviceBroadcast(0x0007, record.data())) << "DBT_DEVNODES_CHANGED";
   EXPECT_FALSE(ParseDeviceBroadcast(0x8001, record.data())) << "DBT_DEVICEQUERYREMOVE";
   const auto volume = InterfaceRecord(u"E:", 2);
-  EXPECT_FALSE(ParseDeviceBroadcast(kDeviceArrival, volume.data()));
-  EXPECT_FALSE(ParseDeviceBroadcast(kDeviceArrival, nullptr));
+  EXPECT_FALSE(ParseDeviceBroadcast(kArrival, volume.data()));
+  EXPECT_FALSE(ParseDeviceBroadcast(kArrival, nullptr));
 }
 
 TEST(DeviceBroadcast, NeverReadsPastTheRecordsOwnSize) {
   // No NUL: the path ends where the size says the record ends, not at the
   // guard bytes behind it.
   const auto unterminated = InterfaceRecord(u"\\\\?\\hid#vid_1234", kDeviceInterfaceType, false);
-  const auto change = ParseDeviceBroadcast(kDeviceArrival, unterminated.data());
+  const auto change = ParseDeviceBroadcast(kArrival, unterminated.data());
   ASSERT_TRUE(change);
   EXPECT_EQ(change->path, L"\\\\?\\hid#vid_1234");
 
@@ -213,7 +216,7 @@ TEST(DeviceBroadcast, NeverReadsPastTheRecordsOwnSize) {
   auto tiny = InterfaceRecord(u"x");
   const uint32_t headerOnly = kDeviceInterfaceHeader;
   std::memcpy(tiny.data(), &headerOnly, 4);
-  EXPECT_FALSE(ParseDeviceBroadcast(kDeviceArrival, tiny.data()));
+  EXPECT_FALSE(ParseDeviceBroadcast(kArrival, tiny.data()));
 }
 
 // --- Low-level hook records ----------------------------------------------------

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/windows/KeyInput.h"
 #include "platform/windows/Win32Error.h"
 
@@ -11,27 +14,37 @@ namespace {
 
 struct ErrorRow {
   DWORD error;
+  int errnoValue;
   FileFault fault;
 };
 
 class Win32ErrorMapping : public testing::TestWithParam<ErrorRow> {};
 
-TEST_P(Win32ErrorMapping, NamesTheFaultAndKeepsTheCode) {
+// The engine tells a taken name (EEXIST) from a real failure, and prints
+// strerror: both need the C library's numbers, not Windows' own.
+TEST_P(Win32ErrorMapping, SpeaksTheEnginesErrno) {
   const FileStatus status = FileStatusFromWin32Error(GetParam().error);
+  EXPECT_EQ(status.error, GetParam().errnoValue);
   EXPECT_EQ(status.fault, GetParam().fault);
-  EXPECT_EQ(status.error, GetParam().fault == FileFault::None ? 0 : static_cast<int>(GetParam().error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, Win32ErrorMapping,
-                         testing::Values(ErrorRow{ERROR_SUCCESS, FileFault::None},
-                                         ErrorRow{ERROR_FILE_NOT_FOUND, FileFault::Missing},
-                                         ErrorRow{ERROR_PATH_NOT_FOUND, FileFault::Missing},
-                                         ErrorRow{ERROR_ACCESS_DENIED, FileFault::NoPermission},
-                                         ErrorRow{ERROR_WRITE_PROTECT, FileFault::ReadOnly},
-                                         ErrorRow{ERROR_DISK_FULL, FileFault::DiskFull},
-                                         ErrorRow{ERROR_HANDLE_DISK_FULL, FileFault::DiskFull},
-                                         ErrorRow{ERROR_FILE_TOO_LARGE, FileFault::TooLarge},
-                                         ErrorRow{ERROR_SHARING_VIOLATION, FileFault::Other}));
+                         testing::Values(ErrorRow{ERROR_SUCCESS, 0, FileFault::None},
+                                         ErrorRow{ERROR_FILE_NOT_FOUND, ENOENT, FileFault::Missing},
+                                         ErrorRow{ERROR_PATH_NOT_FOUND, ENOENT, FileFault::Missing},
+                                         ErrorRow{ERROR_FILE_EXISTS, EEXIST, FileFault::Other},
+                                         ErrorRow{ERROR_ALREADY_EXISTS, EEXIST, FileFault::Other},
+                                         ErrorRow{ERROR_ACCESS_DENIED, EACCES, FileFault::NoPermission},
+                                         ErrorRow{ERROR_WRITE_PROTECT, EROFS, FileFault::ReadOnly},
+                                         ErrorRow{ERROR_DISK_FULL, ENOSPC, FileFault::DiskFull},
+                                         ErrorRow{ERROR_HANDLE_DISK_FULL, ENOSPC, FileFault::DiskFull},
+                                         ErrorRow{ERROR_FILE_TOO_LARGE, EFBIG, FileFault::TooLarge},
+                                         ErrorRow{ERROR_SHARING_VIOLATION, EBUSY, FileFault::Other},
+                                         ErrorRow{ERROR_GEN_FAILURE, EIO, FileFault::Other}));
+
+TEST(Win32ErrorMapping, DescribesAnUnmappedFailureInWords) {
+  EXPECT_EQ(Describe(FileStatusFromWin32Error(ERROR_SHARING_VIOLATION)), std::strerror(EBUSY));
+}
 
 struct KeyInputRow {
   uint32_t flags;
