@@ -93,7 +93,7 @@ std::vector<platform::InjectedEvent> PlayRelativeToEachSend() {
   SimpleThread thread;
   std::thread player([&] {
     for (int i = 0; i < kSteps; ++i) {
-      injector.KeybdEvent('A', 0x1E, i % 2 ? platform::KEYEVENTF_KEYUP : 0, platform::kKeyloomExtraInfo);
+      injector.KeybdEvent('A', 0x1E, i % 2 ? platform::kKeyEventFKeyUp : 0, platform::kKeyloomExtraInfo);
       thread.SleepInterruptible(kDelayMs);
     }
   });

@@ -140,7 +140,7 @@ class TimedApplication : public QApplication {
 class DispatchedHookSource : public platform::IKeyboardHookSource {
  public:
   bool Install(int hookType, platform::HookProcedure procedure) override {
-    if (dispatcher_ || !procedure || hookType != platform::WH_KEYBOARD_LL) return false;
+    if (dispatcher_ || !procedure || hookType != platform::kWhKeyboardLl) return false;
     auto timed = [this, procedure](int code, uint32_t message, KBDLLHOOKSTRUCT* event) {
       const Clock::time_point start = Clock::now();
       const intptr_t verdict = procedure(code, message, event);
@@ -172,7 +172,7 @@ class MainWindowRig {
   explicit MainWindowRig(const std::string& root) : dir_(MakeFolder(root)), hid_(keyboard_) {
     config_.vid = platform::VirtualKeyboard::kVendorId;
     config_.pid = platform::VirtualKeyboard::kProductId;
-    config_.interface = platform::VirtualKeyboard::kCommandInterface;
+    config_.usbInterface = platform::VirtualKeyboard::kCommandInterface;
     config_.subdevice = platform::VirtualKeyboard::kCommandCollection;
     effects_.Load(dir_ + "/ledeffect.xml");
     side_.Load(dir_ + "/sidemodel.xml");
@@ -287,12 +287,12 @@ Run Measure(DispatchedHookSource& source, TimedApplication& app, ui::SSliderBar*
       KBDLLHOOKSTRUCT key;
       key.vkCode = 0x41;
       key.scanCode = 0x1E;
-      key.flags = release ? platform::LLKHF_UP : 0;
+      key.flags = release ? platform::kLlkhfUp : 0;
       key.time = static_cast<uint32_t>(i * interval.count());
       const Clock::time_point start = Clock::now();
       // KEY_A on one node. Only a press waits for the UI thread (a release
       // takes its press's fate at once), so only presses are timed.
-      dispatcher->Ask(platform::linux_input::HookKey{1, 30}, release ? platform::WM_KEYUP : platform::WM_KEYDOWN, key);
+      dispatcher->Ask(platform::linux_input::HookKey{1, 30}, release ? platform::kWmKeyUp : platform::kWmKeyDown, key);
       if (!release) run.verdictMs.push_back(Ms(Clock::now() - start));
     }
     finished = true;

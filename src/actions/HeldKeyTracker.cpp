@@ -10,23 +10,23 @@ void HeldKeyTracker::KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintpt
   if (!injector_) return;
   std::lock_guard lock(mutex_);
   auto it = std::find_if(held_.begin(), held_.end(), [vk](const Held& h) { return h.vk == vk; });
-  if (flags & platform::KEYEVENTF_KEYUP) {
+  if (flags & platform::kKeyEventFKeyUp) {
     if (it != held_.end()) held_.erase(it);
   } else if (it == held_.end()) {
-    held_.push_back({vk, scan, flags & platform::KEYEVENTF_EXTENDEDKEY});
+    held_.push_back({vk, scan, flags & platform::kKeyEventFExtendedKey});
   }
   injector_->KeybdEvent(vk, scan, flags, extraInfo);
 }
 
-uint32_t HeldKeyTracker::MapVirtualKey(uint32_t code, uint32_t mapType) {
-  return injector_ ? injector_->MapVirtualKey(code, mapType) : 0;
+uint32_t HeldKeyTracker::MapVirtualKeyCode(uint32_t code, uint32_t mapType) {
+  return injector_ ? injector_->MapVirtualKeyCode(code, mapType) : 0;
 }
 
 int HeldKeyTracker::ReleaseAll() {
   std::lock_guard lock(mutex_);
   const int count = static_cast<int>(held_.size());
   for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
-    injector_->KeybdEvent(it->vk, it->scan, it->flags | platform::KEYEVENTF_KEYUP,
+    injector_->KeybdEvent(it->vk, it->scan, it->flags | platform::kKeyEventFKeyUp,
                          platform::kKeyloomExtraInfo);
   }
   held_.clear();

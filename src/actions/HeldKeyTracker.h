@@ -18,7 +18,7 @@ class HeldKeyTracker : public platform::IKeyInjector {
   explicit HeldKeyTracker(platform::IKeyInjector* injector) : injector_(injector) {}
 
   void KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extraInfo) override;
-  uint32_t MapVirtualKey(uint32_t code, uint32_t mapType) override;
+  uint32_t MapVirtualKeyCode(uint32_t code, uint32_t mapType) override;
 
   // Sends a key up for every key still down, last pressed first. Returns how
   // many were released.

@@ -27,7 +27,7 @@ constexpr uint32_t kScanBit200 = 0x200;
 // the hook source already passed on has reached the desktop, so acting on it
 // as well would perform the key twice.
 bool IsMarkedOrInjected(const platform::KBDLLHOOKSTRUCT& event) {
-  return (event.flags & (platform::LLKHF_INJECTED | platform::kPassedOnFlag)) != 0 ||
+  return (event.flags & (platform::kLlkhfInjected | platform::kPassedOnFlag)) != 0 ||
          event.dwExtraInfo == platform::kKeyloomExtraInfo || event.dwExtraInfo == ~uintptr_t{0};
 }
 
@@ -66,7 +66,7 @@ int KeyAssignments::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOO
   }
 
   const int32_t keyCode =
-      static_cast<int32_t>((event->vkCode & 0xFF) + ((event->flags & platform::LLKHF_EXTENDED) ? 0x100 : 0));
+      static_cast<int32_t>((event->vkCode & 0xFF) + ((event->flags & platform::kLlkhfExtended) ? 0x100 : 0));
   for (const KeyRecord& record : services_.records.records) {
     if (record.code != keyCode) continue;
     switch (Apply(record, *message, *event)) {
@@ -159,9 +159,9 @@ KeyAssignments::Verdict KeyAssignments::QueueCombination(const KeyRecord& record
 }
 
 void KeyAssignments::SendKey(uint32_t code, bool up, bool extended) {
-  uint32_t flags = up ? platform::KEYEVENTF_KEYUP : 0;
-  if (extended) flags |= platform::KEYEVENTF_EXTENDEDKEY;
-  const uint32_t scan = keys_.MapVirtualKey(code, platform::MAPVK_VK_TO_VSC);
+  uint32_t flags = up ? platform::kKeyEventFKeyUp : 0;
+  if (extended) flags |= platform::kKeyEventFExtendedKey;
+  const uint32_t scan = keys_.MapVirtualKeyCode(code, platform::kMapVkVkToVsc);
   keys_.KeybdEvent(static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(scan), flags,
                    platform::kKeyloomExtraInfo);
 }

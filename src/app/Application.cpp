@@ -45,9 +45,9 @@ constexpr const char* kFallbackInstanceName = "keyloom-instance";
 // before the Qt application it delivers through.
 class HookInstallation {
  public:
-  HookInstallation(int32_t vid, int32_t pid) {
+  HookInstallation(platform::HidBackend& backend, int32_t vid, int32_t pid) {
     if (KeyboardHook::Instance().IsInstalled()) return;
-    source_ = platform::CreateKeyboardHookSource(vid, pid);
+    source_ = backend.CreateKeyboardHookSource(vid, pid);
     // When the system offers no hook (no access to the keyboard, say), the
     // slot stays empty and everything else goes on without hook listeners.
     if (source_ && !KeyboardHook::Instance().Install(source_.get())) source_.reset();
@@ -151,14 +151,14 @@ int RunKeyloom(int argc, char** argv) {
   widgets::RegisterCustomWidgets(ui->classes());
 
   if (!steps.Begin("hook")) return 0;
+  // The devices, hook and injector: the system's, or the virtual keyboard's
+  // when asked for. Made here once and handed to whatever uses them.
+  const std::unique_ptr<platform::HidBackend> backend =
+      platform::VirtualKeyboardSelected() ? platform::MakeVirtualHidBackend() : platform::MakeSystemHidBackend();
   // The virtual keyboard's control pipe takes keys by the names the recorder
   // shows; the platform layer does not know them.
-  if (platform::VirtualKeyboardSelected()) {
-    if (platform::VirtualKeyboard* keyboard = platform::DefaultVirtualKeyboard()) {
-      keyboard->SetKeyNames(FindKeyCodeByName);
-    }
-  }
-  const HookInstallation hook(config.vid, config.pid);
+  if (platform::VirtualKeyboard* keyboard = backend->Keyboard()) keyboard->SetKeyNames(FindKeyCodeByName);
+  const HookInstallation hook(*backend, config.vid, config.pid);
 
   if (!steps.Begin("data")) return 0;
   AppModels::LoadDataFiles();
@@ -169,9 +169,9 @@ int RunKeyloom(int argc, char** argv) {
   // keys are still swallowed but do nothing. Injected keys join the key
   // state of the keyboard the hook holds; the hook outlives the injector.
   const std::unique_ptr<platform::IKeyInjector> injector =
-      platform::CreateKeyInjector(hook.Source());
+      backend->CreateKeyInjector(hook.Source());
   const std::unique_ptr<platform::IShell> shell = platform::CreateShell();
-  CMainDlg::Services services = CMainDlg::DefaultServices(*ui);
+  CMainDlg::Services services = CMainDlg::DefaultServices(*ui, *backend);
   services.injector = injector.get();
   services.shell = shell.get();
   // The lighting files are saved from a thread of their own: a slider being

@@ -54,6 +54,10 @@ void BackgroundFileWriter::Loop() {
   idle_.notify_all();
 }
 
+bool BackgroundFileWriter::CreateNew(const std::string& path, std::string_view bytes) {
+  return target_ != nullptr ? target_->CreateNew(path, bytes) : IAtomicFileWriter::CreateNew(path, bytes);
+}
+
 bool BackgroundFileWriter::Flush(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return idle_.wait_for(lock, timeout, [this] { return queue_.empty() && !busy_; });

@@ -30,6 +30,10 @@ class BackgroundFileWriter : public platform::IAtomicFileWriter {
 
   // Queues the content; true (the write's own result comes later).
   bool Write(const std::string& path, std::string_view bytes) override;
+  // At once, on the calling thread, through the target: a damaged file is
+  // kept aside before the save that replaces it is even queued. The target
+  // is then called from two threads.
+  bool CreateNew(const std::string& path, std::string_view bytes) override;
   // Waits until every queued write is done; false when `timeout` ran out.
   bool Flush(std::chrono::milliseconds timeout);
   // Writes whose content was replaced by a newer one before they started.

@@ -26,7 +26,7 @@ std::vector<std::string_view> Tokens(std::string_view text, char delimiter) {
 void ReadUsb(const pugi::xml_node& usb, DeviceConfig& config) {
   config.vid = CLong32(AttributeText(usb, "vid"), 16);
   config.pid = CLong32(AttributeText(usb, "pid"), 16);
-  config.interface = CLong32(AttributeText(usb, "interface"), 16);
+  config.usbInterface = CLong32(AttributeText(usb, "interface"), 16);
   config.subdevice = CLong32(AttributeText(usb, "subdevice"), 16);
 }
 

@@ -35,7 +35,7 @@ class DeviceConfig {
   bool chinese = false;
   int32_t vid = 0;
   int32_t pid = 0;        // 0: any product
-  int32_t interface = 0;  // -1: any interface
+  int32_t usbInterface = 0;  // -1: any interface
   int32_t subdevice = 0;  // -1: any collection
   std::vector<FunctionKeyAction> functionKeys;
   std::vector<KeyCombination> combinations;

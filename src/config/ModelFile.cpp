@@ -111,6 +111,10 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
   return false;
 }
 
+platform::IAtomicFileWriter& ModelFile::Writer() const {
+  return writer_ != nullptr ? *writer_ : platform::SystemAtomicFileWriter();
+}
+
 bool ModelFile::KeepDamagedFile() {
   std::string bytes;
   const platform::FileStatus read = platform::ReadDataFile(path_, bytes);
@@ -119,7 +123,7 @@ bool ModelFile::KeepDamagedFile() {
   if (BackupExists(path_, bytes)) return true;
 
   // Created, never replaced: an older backup under the same name stays.
-  platform::IAtomicFileWriter& writer = platform::AtomicFileWriter();
+  platform::IAtomicFileWriter& writer = Writer();
   const std::string base = path_ + ".bad-" + BackupStamp(std::chrono::system_clock::now());
   for (int n = 1; n < 10000; ++n) {
     if (writer.CreateNew(n == 1 ? base : base + "-" + std::to_string(n), bytes)) return true;
@@ -144,7 +148,7 @@ bool ModelFile::Save(const pugi::xml_document& doc) {
   // Reserving the last save's size spares a large file most of its regrowth.
   std::string bytes = SerializeModelDocument(doc, lastSize_ + lastSize_ / 8);
   lastSize_ = bytes.size();
-  if ((writer_ != nullptr ? *writer_ : platform::AtomicFileWriter()).Write(path_, bytes)) return true;
+  if (Writer().Write(path_, bytes)) return true;
   SaveFailures().Report(path_, platform::LastFileStatus());
   return false;
 }

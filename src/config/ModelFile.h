@@ -18,8 +18,8 @@ namespace keyloom {
 // The data file of one model: where it was loaded from, how it is read, and
 // how it is written back so that no save can lose the user's data.
 //
-// Saves go through the platform's atomic writer (old or new file, never a
-// torn one). A file that existed but could not be read or parsed, or that
+// Saves go through an atomic writer (old or new file, never a torn one): the
+// system's, or the one the model was given. A file that existed but could not be read or parsed, or that
 // the parser could read only part of, is copied to "<name>.bad-<UTC time>"
 // before the first save of the run replaces it, so a damaged file can still
 // be mended by hand; one copy per damaged content, and no backup is ever
@@ -47,12 +47,13 @@ class ModelFile {
 
   // True while a damaged file waits to be kept aside by the next save.
   bool backup_pending() const { return backupPending_; }
-  // Saves go through `writer` from now on (null: the process's atomic
-  // writer); a damaged file is still kept aside through the latter first.
+  // Saves, and the copy that keeps a damaged file aside, go through `writer`
+  // from now on (null: the system's atomic writer). It must outlive its use.
   void SetWriter(platform::IAtomicFileWriter* writer) { writer_ = writer; }
 
  private:
   bool KeepDamagedFile();
+  platform::IAtomicFileWriter& Writer() const;
 
   std::string path_;
   bool backupPending_ = false;

@@ -46,7 +46,7 @@ std::string FormatGuid(const platform::HidGuid& guid) {
 }
 
 std::vector<HidDeviceInfo> FindHidDevices(platform::HidPlatform& platform, int32_t vid, const int32_t* pids,
-                                          int32_t pidCount, int32_t interface, int32_t collection) {
+                                          int32_t pidCount, int32_t usbInterface, int32_t collection) {
   std::vector<HidDeviceInfo> result;
   const bool anyProduct = pids == nullptr || pidCount <= 0;
   if (anyProduct && vid <= 0) return result;
@@ -67,7 +67,7 @@ std::vector<HidDeviceInfo> FindHidDevices(platform::HidPlatform& platform, int32
     if (!ParseHidPath(entry.path, ids)) continue;
     if (!anyProduct && !ProductListed(ids.pid, pids, pidCount)) continue;
     if (vid > 0 && ids.vid != vid) continue;
-    if (!PartMatches(interface, ids.mi)) continue;
+    if (!PartMatches(usbInterface, ids.mi)) continue;
     if (!PartMatches(collection, ids.col)) continue;
 
     HidDeviceInfo& info = result.emplace_back();

@@ -31,7 +31,7 @@ struct HidDeviceInfo {
 //    must equal the path's part, anything below -1 matches nothing.
 // Selection rests on the path alone; a probe open records version and usage.
 std::vector<HidDeviceInfo> FindHidDevices(platform::HidPlatform& platform, int32_t vid, const int32_t* pids,
-                                          int32_t pidCount, int32_t interface, int32_t collection);
+                                          int32_t pidCount, int32_t usbInterface, int32_t collection);
 
 // "4d1e55b2-f16f-11cf-88cb001111000030": how trace lines show a class.
 std::string FormatGuid(const platform::HidGuid& guid);

@@ -52,10 +52,10 @@ bool HidDevice::Open(uint32_t accessMode, const wchar_t* path) {
   return true;
 }
 
-bool HidDevice::Open(int32_t vid, const int32_t* pids, int32_t pidCount, int32_t interface, int32_t collection,
+bool HidDevice::Open(int32_t vid, const int32_t* pids, int32_t pidCount, int32_t usbInterface, int32_t collection,
                      uint32_t accessMode, uint16_t* versionNumber) {
   NamedOperationLock lock("HidDevice::Open");
-  const std::vector<HidDeviceInfo> found = FindHidDevices(platform_, vid, pids, pidCount, interface, collection);
+  const std::vector<HidDeviceInfo> found = FindHidDevices(platform_, vid, pids, pidCount, usbInterface, collection);
   if (found.empty()) return false;
   const bool opened = Open(accessMode, found.front().path);
   if (versionNumber) *versionNumber = found.front().versionNumber;

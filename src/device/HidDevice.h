@@ -39,7 +39,7 @@ class HidDevice {
   // Finds the interface as FindHidDevices does and opens the first match.
   // No match: false, the handle stays as it was. `versionNumber`, when given,
   // receives the first match's release number.
-  bool Open(int32_t vid, const int32_t* pids, int32_t pidCount, int32_t interface, int32_t collection,
+  bool Open(int32_t vid, const int32_t* pids, int32_t pidCount, int32_t usbInterface, int32_t collection,
             uint32_t accessMode, uint16_t* versionNumber = nullptr);
 
   // Closes the handle when there is one; a second Close does nothing.

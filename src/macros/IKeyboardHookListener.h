@@ -16,10 +16,10 @@ class IKeyboardHookListener {
 };
 
 inline bool IsKeyDownMessage(uint32_t message) {
-  return message == platform::WM_KEYDOWN || message == platform::WM_SYSKEYDOWN;
+  return message == platform::kWmKeyDown || message == platform::kWmSysKeyDown;
 }
 inline bool IsKeyUpMessage(uint32_t message) {
-  return message == platform::WM_KEYUP || message == platform::WM_SYSKEYUP;
+  return message == platform::kWmKeyUp || message == platform::kWmSysKeyUp;
 }
 
 }  // namespace keyloom

@@ -35,6 +35,8 @@ class KeyRecordList {
   std::vector<KeyRecord> records;
 
   const std::string& Path() const { return file_.path(); }
+  // Where saves are written (null: through the system's atomic writer).
+  void SetFileWriter(platform::IAtomicFileWriter* writer) { file_.SetWriter(writer); }
 
  private:
   ModelFile file_;

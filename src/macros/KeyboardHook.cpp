@@ -14,7 +14,7 @@ KeyboardHook::~KeyboardHook() { Uninstall(); }
 bool KeyboardHook::Install(platform::IKeyboardHookSource* source, bool lowLevel) {
   if (source_) return true;
   if (!source) return false;
-  const int type = lowLevel ? platform::WH_KEYBOARD_LL : platform::WH_KEYBOARD;
+  const int type = lowLevel ? platform::kWhKeyboardLl : platform::kWhKeyboard;
   auto procedure = [this](int code, uint32_t message, platform::KBDLLHOOKSTRUCT* event) {
     return HookProcedure(code, message, event);
   };

@@ -54,6 +54,8 @@ class MacroLibrary {
   std::vector<MacroGroup> groups;
 
   const std::string& Path() const { return file_.path(); }
+  // Where saves are written (null: through the system's atomic writer).
+  void SetFileWriter(platform::IAtomicFileWriter* writer) { file_.SetWriter(writer); }
 
  private:
   ModelFile file_;

@@ -75,7 +75,7 @@ int MacroRecorder::RecordMacroEvent(uint32_t message, const platform::KBDLLHOOKS
 
   const uint32_t code = event.vkCode & 0xFF;
   if (group && code != 0) {
-    const wchar_t* name = LookupKeyName(event.vkCode, (event.flags & platform::LLKHF_EXTENDED) != 0);
+    const wchar_t* name = LookupKeyName(event.vkCode, (event.flags & platform::kLlkhfExtended) != 0);
     group->AddStep(code, down ? 0 : 1, 0, name ? name : L"");
   }
   host_.StepsChanged();

@@ -7,4 +7,9 @@ bool IAtomicFileWriter::CreateNew(const std::string&, std::string_view) {
   return false;
 }
 
+IAtomicFileWriter& SystemAtomicFileWriter() {
+  static IAtomicFileWriter* const system = MakeAtomicFileWriter().release();
+  return *system;
+}
+
 }  // namespace keyloom::platform

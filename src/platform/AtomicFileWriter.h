@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,40 +26,21 @@ class IAtomicFileWriter {
   virtual bool CreateNew(const std::string& path, std::string_view bytes);
 };
 
-// For tests: makes the writer stop after this many bytes of a write, as a
-// full disk or a dying process would, so callers can prove that a failed
-// save never damages the file it was replacing.
-struct WriteFault {
-  static constexpr size_t kNever = std::numeric_limits<size_t>::max();
-  size_t failAfterBytes = kNever;
-};
-
 // The system's writer: a temporary file in the target's folder, flushed to
 // the disk, then renamed over the target. The temporary file has no name
 // until it is complete where the file system allows it, so a crash leaves
-// nothing behind.
-std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter(WriteFault fault = {});
+// nothing behind. Defined by the backend.
+std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter();
+
+// The system's writer of the whole process, made on first use and never
+// freed: what a model file saves through unless it is given another writer.
+// Nothing can put another in its place; a writer with faults for a test is
+// handed to the model it tests (ModelFile::SetWriter).
+IAtomicFileWriter& SystemAtomicFileWriter();
 
 // Removes the temporary files that saves of `path` left behind when the
 // program died during them: only names of the writer's own pattern, and
 // only files older than this process. Returns how many went.
 int RemoveStaleTemporaries(const std::string& path);
-
-// The writer every model file is saved through. Starts as the system's.
-IAtomicFileWriter& AtomicFileWriter();
-
-// Puts `writer` in place of the current one until the returned object goes
-// (tests use it to inject failures). Not thread-safe: the models are changed
-// only on the UI thread.
-class ScopedAtomicFileWriter {
- public:
-  explicit ScopedAtomicFileWriter(IAtomicFileWriter& writer);
-  ~ScopedAtomicFileWriter();
-  ScopedAtomicFileWriter(const ScopedAtomicFileWriter&) = delete;
-  ScopedAtomicFileWriter& operator=(const ScopedAtomicFileWriter&) = delete;
-
- private:
-  IAtomicFileWriter* previous_;
-};
 
 }  // namespace keyloom::platform

@@ -1,32 +1,50 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <memory>
 
 #include "platform/DeviceNotifier.h"
 #include "platform/HidPlatform.h"
+#include "platform/KeyInjector.h"
+#include "platform/KeyboardHookSource.h"
 
 namespace keyloom::platform {
 
 class VirtualKeyboard;
 
+// The devices keyloom works with, made once by start-up and handed to whoever
+// needs them: the system's HID devices with the system's keyboard hook and
+// key injector, or the in-process virtual keyboard with its own. Nothing of
+// it is process-wide, so two backends never share a device.
+class HidBackend {
+ public:
+  virtual ~HidBackend() = default;
+
+  virtual HidPlatform& Platform() = 0;
+  // The virtual keyboard behind Platform(), or null for the system's devices.
+  virtual VirtualKeyboard* Keyboard() = 0;
+  // Device-change notifications from the same devices, delivered on the
+  // calling thread. Create it on the UI thread.
+  virtual std::unique_ptr<DeviceNotifier> CreateDeviceNotifier(QObject* parent = nullptr) = 0;
+  // The hook source following the keyboard with these USB ids; null when
+  // there is none to be had.
+  virtual std::unique_ptr<IKeyboardHookSource> CreateKeyboardHookSource(int32_t vid, int32_t pid) = 0;
+  // The injector; `hook`, when given, is this backend's hook source (see
+  // platform::CreateKeyInjector). Null when there is none to be had.
+  virtual std::unique_ptr<IKeyInjector> CreateKeyInjector(IKeyboardHookSource* hook) = 0;
+};
+
 // True when KEYLOOM_VIRTUAL_KEYBOARD is "1": keyloom then talks to the
 // in-process virtual keyboard instead of the system's HID devices.
 bool VirtualKeyboardSelected();
 
-// The process's HID platform, chosen on first use: the virtual keyboard when
-// selected (logging to the file KEYLOOM_VIRTUAL_KEYBOARD_LOG names, if any),
-// the system's hidraw devices otherwise. Never freed.
-HidPlatform& DefaultHidPlatform();
+// The virtual keyboard, logging to the file KEYLOOM_VIRTUAL_KEYBOARD_LOG
+// names, if any; with KEYLOOM_VIRTUAL_KEYBOARD_CONTROL naming a pipe, its
+// notifier also listens there for commands (unplug, plug, ...).
+std::unique_ptr<HidBackend> MakeVirtualHidBackend();
 
-// The virtual keyboard behind DefaultHidPlatform, or null when the system's
-// devices are in use.
-VirtualKeyboard* DefaultVirtualKeyboard();
-
-// Device-change notifications from the same backend as DefaultHidPlatform,
-// delivered on the calling thread. Create it on the UI thread. With the
-// virtual keyboard, KEYLOOM_VIRTUAL_KEYBOARD_CONTROL may name a pipe through
-// which the keyboard is unplugged and plugged back while keyloom runs.
-std::unique_ptr<DeviceNotifier> CreateDeviceNotifier(QObject* parent = nullptr);
+// The system's devices. Defined by the system's backend.
+std::unique_ptr<HidBackend> MakeSystemHidBackend();
 
 }  // namespace keyloom::platform

@@ -8,26 +8,29 @@
 // program reasons in: every key event of the desktop arrives as the triple
 // (hook code, message, event record) of a Windows low-level keyboard hook,
 // and the hook procedure's answer decides whether the event goes on.
+// The constants carry the values of the system's own names (WH_KEYBOARD_LL,
+// WM_KEYDOWN, LLKHF_UP, ...), spelt apart from them because <windows.h>
+// makes those names macros: this header must compile beside it.
 namespace keyloom::platform {
 
 // Hook types.
-inline constexpr int WH_KEYBOARD = 2;
-inline constexpr int WH_KEYBOARD_LL = 13;
+inline constexpr int kWhKeyboard = 2;
+inline constexpr int kWhKeyboardLl = 13;
 
 // Hook code of an ordinary event.
-inline constexpr int HC_ACTION = 0;
+inline constexpr int kHcAction = 0;
 
 // Messages.
-inline constexpr uint32_t WM_KEYDOWN = 0x100;
-inline constexpr uint32_t WM_KEYUP = 0x101;
-inline constexpr uint32_t WM_SYSKEYDOWN = 0x104;
-inline constexpr uint32_t WM_SYSKEYUP = 0x105;
+inline constexpr uint32_t kWmKeyDown = 0x100;
+inline constexpr uint32_t kWmKeyUp = 0x101;
+inline constexpr uint32_t kWmSysKeyDown = 0x104;
+inline constexpr uint32_t kWmSysKeyUp = 0x105;
 
 // Bits of KBDLLHOOKSTRUCT::flags.
-inline constexpr uint32_t LLKHF_EXTENDED = 0x01;
-inline constexpr uint32_t LLKHF_INJECTED = 0x10;
-inline constexpr uint32_t LLKHF_ALTDOWN = 0x20;
-inline constexpr uint32_t LLKHF_UP = 0x80;
+inline constexpr uint32_t kLlkhfExtended = 0x01;
+inline constexpr uint32_t kLlkhfInjected = 0x10;
+inline constexpr uint32_t kLlkhfAltDown = 0x20;
+inline constexpr uint32_t kLlkhfUp = 0x80;
 
 // keyloom's own bit in KBDLLHOOKSTRUCT::flags, which no system sets: the
 // event has already gone on to the rest of the system, because the verdict

@@ -104,7 +104,7 @@ void DeviceCommandThread::Execute(const Command& command) {
       const int32_t pids[1] = {ids.pid};
       const auto kind = command.kind == Kind::Connect ? DeviceReply::Kind::Connected : DeviceReply::Kind::Reopened;
       const DeviceReply reply = OpenAndQuery(kind, [&] {
-        return device_.Open(ids.vid, pids, ids.pid == 0 ? 0 : 1, ids.interface, ids.subdevice, kReadWrite);
+        return device_.Open(ids.vid, pids, ids.pid == 0 ? 0 : 1, ids.usbInterface, ids.subdevice, kReadWrite);
       });
       if (onReply_) onReply_(reply);
       break;

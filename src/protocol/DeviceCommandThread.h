@@ -20,7 +20,7 @@ namespace keyloom {
 struct KeyboardIds {
   int32_t vid = 0;
   int32_t pid = 0;  // 0: any product
-  int32_t interface = -1;
+  int32_t usbInterface = -1;
   int32_t subdevice = -1;
 };
 

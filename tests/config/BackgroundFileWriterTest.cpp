@@ -50,6 +50,33 @@ class HeldWriter : public platform::IAtomicFileWriter {
   std::vector<std::string> written;
 };
 
+// A model handed this writer keeps a damaged file aside through it: the copy
+// is made at once, through the target, even while a save waits on the disk.
+class CreatingWriter : public HeldWriter {
+ public:
+  bool CreateNew(const std::string& path, std::string_view bytes) override {
+    const std::lock_guard lock(mutex);
+    created.push_back(path + "=" + std::string(bytes));
+    return true;
+  }
+  std::vector<std::string> created;
+};
+
+TEST(BackgroundFileWriter, CreateNew_GoesToTheTargetAtOnce_WhileASaveIsHeld) {
+  auto target = std::make_unique<CreatingWriter>();
+  CreatingWriter& held = *target;
+  BackgroundFileWriter writer(std::move(target));
+  writer.Write("a.xml", "1");
+  held.WaitEntered();
+  EXPECT_TRUE(writer.CreateNew("a.xml.bad-1", "damaged"));
+  {
+    const std::lock_guard lock(held.mutex);
+    EXPECT_EQ(held.created, std::vector<std::string>{"a.xml.bad-1=damaged"});
+  }
+  held.Release();
+  EXPECT_TRUE(writer.Flush(10s));
+}
+
 TEST(BackgroundFileWriter, TheCallerNeverWaitsAndTheLatestContentOfAWaitingFileWins) {
   auto target = std::make_unique<HeldWriter>();
   HeldWriter& held = *target;

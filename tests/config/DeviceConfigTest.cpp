@@ -57,7 +57,7 @@ TEST(DeviceConfig, ReadsEveryElementOfAFullFile) {
   EXPECT_TRUE(c.chinese);
   EXPECT_EQ(c.vid, 0x1A2B);
   EXPECT_EQ(c.pid, 1);
-  EXPECT_EQ(c.interface, 1);
+  EXPECT_EQ(c.usbInterface, 1);
   EXPECT_EQ(c.subdevice, -1);
   ASSERT_EQ(c.functionKeys.size(), 1u);
   EXPECT_EQ(c.functionKeys[0].name, L"Calc");
@@ -79,7 +79,7 @@ TEST(DeviceConfig, UsbElementWithWildcards) {
   const DeviceConfig c = LoadText("<usb vid=\"0x1a2b\" pid=\"0\" interface=\"-1\" subdevice=\"-1\"/>");
   EXPECT_EQ(c.vid, 6699);
   EXPECT_EQ(c.pid, 0);
-  EXPECT_EQ(c.interface, -1);
+  EXPECT_EQ(c.usbInterface, -1);
   EXPECT_EQ(c.subdevice, -1);
 }
 
@@ -87,7 +87,7 @@ TEST(DeviceConfig, NamesInCapitalsReadAsLowerCase) {
   const DeviceConfig c = LoadText("<USB VID=\"10\" PID=\"20\" INTERFACE=\"2\" SubDevice=\"3\"/><LOCAL Language=\"cn\"/>");
   EXPECT_EQ(c.vid, 16);
   EXPECT_EQ(c.pid, 32);
-  EXPECT_EQ(c.interface, 2);
+  EXPECT_EQ(c.usbInterface, 2);
   EXPECT_EQ(c.subdevice, 3);
   EXPECT_TRUE(c.chinese);
 }

@@ -23,7 +23,7 @@ struct FilterCase {
   const char* name;
   int32_t vid;
   int32_t pid;  // 0: empty product list
-  int32_t interface;
+  int32_t usbInterface;
   int32_t collection;
   std::vector<std::wstring> expected;
 };
@@ -41,7 +41,7 @@ class FindHidDevicesFilter : public ::testing::TestWithParam<FilterCase> {
 TEST_P(FindHidDevicesFilter, KeepsTheMatchingInterfacesInOrder) {
   const FilterCase& c = GetParam();
   const int32_t pids[] = {c.pid};
-  const auto found = FindHidDevices(platform, c.vid, c.pid ? pids : nullptr, c.pid ? 1 : 0, c.interface,
+  const auto found = FindHidDevices(platform, c.vid, c.pid ? pids : nullptr, c.pid ? 1 : 0, c.usbInterface,
                                     c.collection);
   std::vector<std::wstring> paths;
   for (const auto& info : found) paths.push_back(info.path);

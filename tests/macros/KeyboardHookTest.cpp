@@ -59,7 +59,7 @@ TEST_F(KeyboardHookTest, Install_UsesTheLowLevelHookOnce) {
   EXPECT_FALSE(hook.Install(nullptr));
   EXPECT_FALSE(hook.IsInstalled());
   ASSERT_TRUE(hook.Install(&source));
-  EXPECT_EQ(source.InstalledType(), platform::WH_KEYBOARD_LL);
+  EXPECT_EQ(source.InstalledType(), platform::kWhKeyboardLl);
   ScriptedHookSource other;
   EXPECT_TRUE(hook.Install(&other));  // already installed: nothing new
   EXPECT_FALSE(other.IsInstalled());
@@ -106,7 +106,7 @@ TEST_F(KeyboardHookTest, NegativeHookCode_GoesOnWithoutAskingListeners) {
   FakeListener listener("a", &log, 'A');
   ASSERT_TRUE(hook.Install(&source));
   hook.AddListener(&listener);
-  EXPECT_EQ(source.Deliver(platform::WM_KEYDOWN, {'A', 0x1E, 0, 0, 0}, -1), 0);
+  EXPECT_EQ(source.Deliver(platform::kWmKeyDown, {'A', 0x1E, 0, 0, 0}, -1), 0);
   EXPECT_TRUE(log.empty());
 }
 

@@ -24,6 +24,7 @@
 #include "config/SaveFailureLog.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataFileReader.h"
+#include "support/FullDiskFileWriter.h"
 #include "support/TempDir.h"
 
 namespace keyloom {
@@ -37,6 +38,8 @@ class AnyModel {
   virtual bool Save() = 0;
   // Changes the model in memory (a later Save writes something different).
   virtual void Change() = 0;
+  // Saves (and keeps damaged files aside) through `writer`; null: the system's.
+  virtual void SetWriter(platform::IAtomicFileWriter* writer) = 0;
 };
 
 template <class Model>
@@ -46,6 +49,7 @@ class ModelOf : public AnyModel {
   bool Load(const std::string& path) override { return model_.Load(path); }
   bool Save() override { return model_.Save(); }
   void Change() override { change_(model_); }
+  void SetWriter(platform::IAtomicFileWriter* writer) override { model_.SetFileWriter(writer); }
 
  private:
   Model model_;
@@ -87,11 +91,10 @@ TEST_P(ModelFileSafety, WriteFailingMidway_ShouldLeaveThePreviousFileWhole) {
   const std::string before = dir.Read(GetParam().file);
 
   model->Change();
-  {
-    const auto failing = platform::MakeAtomicFileWriter({.failAfterBytes = 20});
-    platform::ScopedAtomicFileWriter scope(*failing);
-    EXPECT_FALSE(model->Save());
-  }
+  const auto failing = test::MakeFullDiskFileWriter(20);
+  model->SetWriter(failing.get());
+  EXPECT_FALSE(model->Save());
+  model->SetWriter(nullptr);
   EXPECT_EQ(dir.Read(GetParam().file), before);
   EXPECT_EQ(FolderNames(dir), std::vector<std::string>{GetParam().file}) << "no temporary file is left behind";
 
@@ -117,13 +120,12 @@ TEST_P(ModelFileSafety, MalformedFile_ShouldBeKeptAsideOnce_BeforeItIsReplaced) 
 TEST_P(ModelFileSafety, BackupThatCannotBeWritten_ShouldStopTheSave_AndKeepTheDamagedFile) {
   const std::string damaged = "<not closed";
   dir.Write(GetParam().file, damaged);
-  {
-    const auto failing = platform::MakeAtomicFileWriter({.failAfterBytes = 0});
-    platform::ScopedAtomicFileWriter scope(*failing);
-    model->Load(File());
-    model->Change();
-    EXPECT_FALSE(model->Save());
-  }
+  const auto failing = test::MakeFullDiskFileWriter(0);
+  model->SetWriter(failing.get());
+  model->Load(File());
+  model->Change();
+  EXPECT_FALSE(model->Save());
+  model->SetWriter(nullptr);
   EXPECT_EQ(dir.Read(GetParam().file), damaged);
   EXPECT_TRUE(model->Save());
   EXPECT_EQ(Backups().size(), 1u);
@@ -148,6 +150,35 @@ class FullForReplacements : public platform::IAtomicFileWriter {
  private:
   std::unique_ptr<platform::IAtomicFileWriter> system_ = platform::MakeAtomicFileWriter();
 };
+
+// The system's writer, noting what it was asked to do.
+class NotingWriter : public platform::IAtomicFileWriter {
+ public:
+  bool Write(const std::string& path, std::string_view bytes) override {
+    written.push_back(std::filesystem::path(path).filename());
+    return platform::SystemAtomicFileWriter().Write(path, bytes);
+  }
+  bool CreateNew(const std::string& path, std::string_view bytes) override {
+    created.push_back(std::filesystem::path(path).filename());
+    return platform::SystemAtomicFileWriter().CreateNew(path, bytes);
+  }
+  std::vector<std::string> written;
+  std::vector<std::string> created;
+};
+
+TEST_P(ModelFileSafety, GivenWriter_ShouldTakeTheSaveAndTheCopyOfADamagedFile) {
+  dir.Write(GetParam().file, "<not closed");
+  NotingWriter noting;
+  model->SetWriter(&noting);
+  model->Load(File());
+  model->Change();
+  EXPECT_TRUE(model->Save());
+  // The lighting models also write their defaults when a load fails.
+  ASSERT_FALSE(noting.written.empty());
+  for (const std::string& name : noting.written) EXPECT_EQ(name, GetParam().file);
+  EXPECT_EQ(noting.created, Backups());
+  EXPECT_EQ(Backups().size(), 1u);
+}
 
 // A folder, a pipe or a huge file at a data file's name is neither read nor
 // copied nor replaced; the model runs on its defaults and saves fail.
@@ -217,9 +248,9 @@ TEST_P(ModelFileSafety, DamageKeptByAnEarlierRun_ShouldNotBeCopiedAgain) {
   const std::string damaged = "<not closed";
   dir.Write(GetParam().file, damaged);
   FullForReplacements full;
-  const platform::ScopedAtomicFileWriter scope(full);
   for (int run = 0; run < 3; ++run) {
     std::unique_ptr<AnyModel> fresh = GetParam().make();
+    fresh->SetWriter(&full);
     fresh->Load(File());
     fresh->Change();
     EXPECT_FALSE(fresh->Save());
@@ -253,7 +284,7 @@ TEST_P(ModelFileSafety, FailedSave_ShouldBeReportedOncePerFile_WithItsReason) {
   SaveFailureLog log;
   const ScopedSaveFailureLog logScope(log);
   FullForReplacements full;
-  const platform::ScopedAtomicFileWriter scope(full);
+  model->SetWriter(&full);
   model->Load(File());
   model->Change();
   EXPECT_FALSE(model->Save());

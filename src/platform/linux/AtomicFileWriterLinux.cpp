@@ -9,7 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/AtomicFileWriter.h"
+#include "platform/linux/AtomicFileWriterLinux.h"
+
+#include <functional>
 
 namespace keyloom::platform {
 namespace {
@@ -111,8 +113,8 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  // Writes `bytes`, stopping after `allowed` of them (a test's fault).
-  bool Fill(std::string_view bytes, size_t allowed, mode_t mode) {
+  // Fills the file through `write` (false, with errno set, when it cannot).
+  bool Fill(mode_t mode, const std::function<bool(int fd)>& write) {
     int fd = ::open(place_.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
       // No O_TMPFILE here (an older kernel, a file system without it).
@@ -124,8 +126,7 @@ class TempFile {
       name_.assign(name.data());
     }
     Fd file(fd);
-    if (::fchmod(file.get(), mode) != 0 || !WriteAll(file.get(), bytes.substr(0, allowed))) return FailWithErrno();
-    if (allowed < bytes.size()) return Fail(FileStatus::FromErrno(ENOSPC));
+    if (::fchmod(file.get(), mode) != 0 || !write(file.get())) return FailWithErrno();
     if (::fsync(file.get()) != 0) return FailWithErrno();
     if (name_.empty()) {
       fd_ = ::dup(file.get());
@@ -177,61 +178,10 @@ class TempFile {
   int fd_ = -1;
 };
 
-class AtomicFileWriterLinux final : public IAtomicFileWriter {
- public:
-  explicit AtomicFileWriterLinux(WriteFault fault) : fault_(fault) {}
-
-  bool Write(const std::string& requested, std::string_view bytes) override {
-    if (requested.empty()) return Fail(FileStatus::FromErrno(ENOENT));
-    const std::string path = ResolveLink(requested);
-    const Place place = Split(path);
-    if (place.base.empty()) return Fail(FileStatus::FromErrno(EISDIR));
-
-    // Only a regular file is replaced: a link from a data file's name to a
-    // device, a folder or a pipe must never turn that into a plain file.
-    // Keep the permissions of the file being replaced. A new file is the
-    // owner's alone: recorded macros may hold whatever was typed.
-    struct stat existing {};
-    mode_t mode = 0600;
-    if (::stat(path.c_str(), &existing) == 0) {
-      if (!S_ISREG(existing.st_mode)) return Fail({FileFault::NotRegular, 0});
-      mode = existing.st_mode & 07777;
-    } else if (errno != ENOENT) {
-      return FailWithErrno();
-    }
-
-    // The temporary file lives in the target's folder: rename is atomic only
-    // within one file system.
-    TempFile temp(place);
-    if (!temp.Fill(bytes, fault_.failAfterBytes, mode)) return false;
-    const std::string name = temp.Name();
-    if (name.empty()) return FailWithErrno();
-    if (::rename(name.c_str(), path.c_str()) != 0) return FailWithErrno();
-    temp.Forget();
-
-    // Make the rename itself durable. The new content is in place already,
-    // so a folder that cannot be synced does not fail the save.
-    SyncFolder(place.folder);
-    return true;
-  }
-
-  bool CreateNew(const std::string& path, std::string_view bytes) override {
-    const Place place = Split(path);
-    if (path.empty() || place.base.empty()) return Fail(FileStatus::FromErrno(ENOENT));
-    TempFile temp(place);
-    if (!temp.Fill(bytes, fault_.failAfterBytes, 0600) || !temp.LinkAs(path)) return false;
-    SyncFolder(place.folder);
-    return true;
-  }
-
- private:
-  static void SyncFolder(const std::string& folder) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-  }
-
-  WriteFault fault_;
-};
+void SyncFolder(const std::string& folder) {
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
 
 bool OlderThanThisProcess(const struct stat& file) {
   const timespec& m = file.st_mtim;
@@ -240,9 +190,52 @@ bool OlderThanThisProcess(const struct stat& file) {
 
 }  // namespace
 
-std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter(WriteFault fault) {
-  return std::make_unique<AtomicFileWriterLinux>(fault);
+bool AtomicFileWriterLinux::Write(const std::string& requested, std::string_view bytes) {
+  if (requested.empty()) return Fail(FileStatus::FromErrno(ENOENT));
+  const std::string path = ResolveLink(requested);
+  const Place place = Split(path);
+  if (place.base.empty()) return Fail(FileStatus::FromErrno(EISDIR));
+
+  // Only a regular file is replaced: a link from a data file's name to a
+  // device, a folder or a pipe must never turn that into a plain file.
+  // Keep the permissions of the file being replaced. A new file is the
+  // owner's alone: recorded macros may hold whatever was typed.
+  struct stat existing {};
+  mode_t mode = 0600;
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode)) return Fail({FileFault::NotRegular, 0});
+    mode = existing.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return FailWithErrno();
+  }
+
+  // The temporary file lives in the target's folder: rename is atomic only
+  // within one file system.
+  TempFile temp(place);
+  if (!temp.Fill(mode, [this, bytes](int fd) { return WriteContent(fd, bytes); })) return false;
+  const std::string name = temp.Name();
+  if (name.empty()) return FailWithErrno();
+  if (::rename(name.c_str(), path.c_str()) != 0) return FailWithErrno();
+  temp.Forget();
+
+  // Make the rename itself durable. The new content is in place already,
+  // so a folder that cannot be synced does not fail the save.
+  SyncFolder(place.folder);
+  return true;
 }
+
+bool AtomicFileWriterLinux::CreateNew(const std::string& path, std::string_view bytes) {
+  const Place place = Split(path);
+  if (path.empty() || place.base.empty()) return Fail(FileStatus::FromErrno(ENOENT));
+  TempFile temp(place);
+  if (!temp.Fill(0600, [this, bytes](int fd) { return WriteContent(fd, bytes); }) || !temp.LinkAs(path)) return false;
+  SyncFolder(place.folder);
+  return true;
+}
+
+bool AtomicFileWriterLinux::WriteContent(int fd, std::string_view bytes) { return WriteAll(fd, bytes); }
+
+std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter() { return std::make_unique<AtomicFileWriterLinux>(); }
 
 int RemoveStaleTemporaries(const std::string& path) {
   const Place place = Split(ResolveLink(path));
@@ -262,26 +255,5 @@ int RemoveStaleTemporaries(const std::string& path) {
   ::closedir(dir);
   return removed;
 }
-
-namespace {
-
-// The writer every model file saves through, the system's unless a test put
-// another in place.
-IAtomicFileWriter*& CurrentWriter() {
-  // The system's writer is never freed, like the models that use it.
-  static IAtomicFileWriter* system = MakeAtomicFileWriter().release();
-  static IAtomicFileWriter* current = system;
-  return current;
-}
-
-}  // namespace
-
-IAtomicFileWriter& AtomicFileWriter() { return *CurrentWriter(); }
-
-ScopedAtomicFileWriter::ScopedAtomicFileWriter(IAtomicFileWriter& writer) : previous_(CurrentWriter()) {
-  CurrentWriter() = &writer;
-}
-
-ScopedAtomicFileWriter::~ScopedAtomicFileWriter() { CurrentWriter() = previous_; }
 
 }  // namespace keyloom::platform

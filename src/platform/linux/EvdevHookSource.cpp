@@ -34,7 +34,7 @@ EvdevHookSource::EvdevHookSource(int32_t vid, int32_t pid, PollFunction poll)
 EvdevHookSource::~EvdevHookSource() { Uninstall(); }
 
 bool EvdevHookSource::Install(int hookType, HookProcedure procedure) {
-  if (dispatcher_ || !procedure || hookType != WH_KEYBOARD_LL) return false;
+  if (dispatcher_ || !procedure || hookType != kWhKeyboardLl) return false;
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) return false;
   dispatcher_ = std::make_unique<HookDispatcher>(std::move(procedure), kVerdictTimeout);

@@ -42,7 +42,7 @@ bool ParseHidComponent(const std::string& part, HidrawIdentity& identity) {
 
 // "1-2.4:1.1": a USB interface, "<bus>-<ports>:<configuration>.<interface>"
 // with decimal numbers.
-bool ParseUsbInterface(const std::string& part, int32_t& interface) {
+bool ParseUsbInterface(const std::string& part, int32_t& usbInterface) {
   const size_t dash = part.find('-');
   const size_t colon = part.find(':');
   if (dash == std::string::npos || colon == std::string::npos || dash > colon) return false;
@@ -56,7 +56,7 @@ bool ParseUsbInterface(const std::string& part, int32_t& interface) {
   // (bInterfaceNumber is one byte).
   uint8_t number = 0;
   if (!ParseWhole(std::string_view(part).substr(dot + 1), 10, number)) return false;
-  interface = number;
+  usbInterface = number;
   return true;
 }
 
@@ -69,8 +69,8 @@ bool IdentityFromSysPath(const std::string& syspath, HidrawIdentity& identity) {
   std::stringstream parts(syspath);
   std::string part;
   while (std::getline(parts, part, '/')) {
-    int32_t interface;
-    if (ParseUsbInterface(part, interface)) lastInterface = interface;
+    int32_t usbInterface;
+    if (ParseUsbInterface(part, usbInterface)) lastInterface = usbInterface;
     if (ParseHidComponent(part, found)) {
       hid = true;
       found.mi = lastInterface;

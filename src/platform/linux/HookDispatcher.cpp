@@ -37,7 +37,7 @@ intptr_t HookDispatcher::Ask(HookKey key, uint32_t message, const KBDLLHOOKSTRUC
     std::lock_guard lock(shared_->mutex);
     if (shared_->stopped) return 0;
   }
-  const bool down = (event.flags & LLKHF_UP) == 0;
+  const bool down = (event.flags & kLlkhfUp) == 0;
   const auto it = held_.find(key);
   if (down && it == held_.end()) {
     bool answered = false;
@@ -103,7 +103,7 @@ void HookDispatcher::Deliver(uint64_t sequence, bool passedOn, uint32_t message,
         }
         KBDLLHOOKSTRUCT copy = event;
         if (late) copy.flags |= kPassedOnFlag;
-        const intptr_t verdict = shared->procedure(HC_ACTION, message, &copy);
+        const intptr_t verdict = shared->procedure(kHcAction, message, &copy);
         if (sequence == 0 || late) return;
         std::lock_guard guard(shared->mutex);
         if (shared->waitingFor == sequence) {

@@ -30,14 +30,14 @@ bool LowLevelTranslator::Translate(int evdevCode, int value, uint32_t timeMs, bo
   const bool system = !ctrl && (alt || row->vk == 0x79 /* F10 */);
   LowLevelKey key;
   if (down) {
-    key.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    key.message = system ? kWmSysKeyDown : kWmKeyDown;
   } else {
-    key.message = system ? WM_SYSKEYUP : WM_KEYUP;
+    key.message = system ? kWmSysKeyUp : kWmKeyUp;
   }
   key.event.vkCode = row->vk;
   key.event.scanCode = row->scan;
-  key.event.flags = (row->extended ? LLKHF_EXTENDED : 0u) | (alt ? LLKHF_ALTDOWN : 0u) |
-                    (down ? 0u : LLKHF_UP);
+  key.event.flags = (row->extended ? kLlkhfExtended : 0u) | (alt ? kLlkhfAltDown : 0u) |
+                    (down ? 0u : kLlkhfUp);
   key.event.time = timeMs;
   key.event.dwExtraInfo = 0;
   *out = key;

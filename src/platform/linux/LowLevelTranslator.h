@@ -10,17 +10,17 @@ namespace keyloom::platform::linux_input {
 
 // One evdev key event as a low-level hook reports it.
 struct LowLevelKey {
-  uint32_t message = 0;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
+  uint32_t message = 0;  // kWmKeyDown, kWmKeyUp, kWmSysKeyDown or kWmSysKeyUp
   KBDLLHOOKSTRUCT event;
 };
 
 // Turns evdev key events of one keyboard into low-level hook records, keeping
 // the modifier state the message and flag rules depend on:
-// - Alt (either side) held, Ctrl not held: WM_SYSKEYDOWN / WM_SYSKEYUP, also
-//   for the Alt key itself going down; Alt's own release is WM_KEYUP unless
+// - Alt (either side) held, Ctrl not held: kWmSysKeyDown / kWmSysKeyUp, also
+//   for the Alt key itself going down; Alt's own release is kWmKeyUp unless
 //   the other Alt is still held.
 // - F10 without Ctrl is a system key on its own.
-// - LLKHF_ALTDOWN whenever an Alt is held after the event.
+// - kLlkhfAltDown whenever an Alt is held after the event.
 // - An auto-repeat (value 2) is another key down.
 // The keypad follows NumLock as the system does: with NumLock off its digits
 // report the navigation keys.

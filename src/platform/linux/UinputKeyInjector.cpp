@@ -43,7 +43,7 @@ bool UinputKeyInjector::Create() {
 }
 
 void UinputKeyInjector::KeybdEvent(uint8_t vk, uint8_t, uint32_t flags, uintptr_t) {
-  const int code = EvdevFromVirtualKey(vk, (flags & KEYEVENTF_EXTENDEDKEY) != 0);
+  const int code = EvdevFromVirtualKey(vk, (flags & kKeyEventFExtendedKey) != 0);
   if (code == 0) return;
   std::lock_guard lock(mutex_);
   std::vector<std::shared_ptr<KeyOutput>> outputs;
@@ -56,7 +56,7 @@ void UinputKeyInjector::KeybdEvent(uint8_t vk, uint8_t, uint32_t flags, uintptr_
     }
   }
   if (!target && own_ && own_->IsDown(code)) target = own_.get();
-  const bool up = (flags & KEYEVENTF_KEYUP) != 0;
+  const bool up = (flags & kKeyEventFKeyUp) != 0;
   if (up) {
     if (target) target->Release(code);
     return;
@@ -68,8 +68,8 @@ void UinputKeyInjector::KeybdEvent(uint8_t vk, uint8_t, uint32_t flags, uintptr_
   if (target) target->Press(code);
 }
 
-uint32_t UinputKeyInjector::MapVirtualKey(uint32_t code, uint32_t mapType) {
-  if (mapType != MAPVK_VK_TO_VSC) return 0;
+uint32_t UinputKeyInjector::MapVirtualKeyCode(uint32_t code, uint32_t mapType) {
+  if (mapType != kMapVkVkToVsc) return 0;
   return MapVirtualKeyToScanCode(code);
 }
 

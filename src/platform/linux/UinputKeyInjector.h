@@ -45,7 +45,7 @@ class UinputKeyInjector : public IKeyInjector {
   bool Create();
 
   void KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extraInfo) override;
-  uint32_t MapVirtualKey(uint32_t code, uint32_t mapType) override;
+  uint32_t MapVirtualKeyCode(uint32_t code, uint32_t mapType) override;
 
   // Keys released when it is destroyed: give readers this long to take them
   // before the device goes.

@@ -143,17 +143,17 @@ KeyTrafficParse ParseKeyTraffic(std::string_view text) {
     uint32_t vk = 0;
     if (!KeyTrafficCode(token, &vk)) return fail(whole, "unknown key");
     bool sys = flags.find('s') != std::string_view::npos;
-    item.message = sign == '+' ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN)
-                   : sign == '-' ? (sys ? WM_SYSKEYUP : WM_KEYUP)
+    item.message = sign == '+' ? (sys ? kWmSysKeyDown : kWmKeyDown)
+                   : sign == '-' ? (sys ? kWmSysKeyUp : kWmKeyUp)
                                  : 0;
     item.event.vkCode = vk;
     item.event.scanCode = TestScanCode(vk);
     if (flags.find('r') != std::string_view::npos) item.event.scanCode |= 0x200;
-    if (flags.find('x') != std::string_view::npos) item.event.flags |= LLKHF_EXTENDED;
-    if (flags.find('i') != std::string_view::npos) item.event.flags |= LLKHF_INJECTED;
+    if (flags.find('x') != std::string_view::npos) item.event.flags |= kLlkhfExtended;
+    if (flags.find('i') != std::string_view::npos) item.event.flags |= kLlkhfInjected;
     if (flags.find('p') != std::string_view::npos) item.event.flags |= kPassedOnFlag;
-    if (sys) item.event.flags |= LLKHF_ALTDOWN;
-    if (sign == '-') item.event.flags |= LLKHF_UP;
+    if (sys) item.event.flags |= kLlkhfAltDown;
+    if (sign == '-') item.event.flags |= kLlkhfUp;
     if (flags.find('m') != std::string_view::npos) item.event.dwExtraInfo = kKeyloomExtraInfo;
     result.items.push_back(item);
   }
@@ -163,18 +163,18 @@ KeyTrafficParse ParseKeyTraffic(std::string_view text) {
 std::string FormatKeyTrafficItem(const KeyTrafficItem& item) {
   if (item.waitMs >= 0) return std::to_string(item.waitMs) + "ms";
   const uint32_t message = item.message;
-  const char sign = message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? '+'
-                    : message == WM_KEYUP || message == WM_SYSKEYUP   ? '-'
+  const char sign = message == kWmKeyDown || message == kWmSysKeyDown ? '+'
+                    : message == kWmKeyUp || message == kWmSysKeyUp   ? '-'
                                                                       : '~';
   std::string text(1, sign);
   text += KeyTrafficName(item.event.vkCode);
   std::string flags;
   // On a message that is neither down nor up, "s" stands for the Alt flag alone.
-  if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || (sign == '~' && (item.event.flags & LLKHF_ALTDOWN))) {
+  if (message == kWmSysKeyDown || message == kWmSysKeyUp || (sign == '~' && (item.event.flags & kLlkhfAltDown))) {
     flags += 's';
   }
-  if (item.event.flags & LLKHF_EXTENDED) flags += 'x';
-  if (item.event.flags & LLKHF_INJECTED) flags += 'i';
+  if (item.event.flags & kLlkhfExtended) flags += 'x';
+  if (item.event.flags & kLlkhfInjected) flags += 'i';
   if (item.event.flags & kPassedOnFlag) flags += 'p';
   if (item.event.dwExtraInfo == kKeyloomExtraInfo) flags += 'm';
   if (item.event.scanCode & 0x200) flags += 'r';
@@ -186,10 +186,10 @@ std::string FormatInjected(const std::vector<InjectedEvent>& events) {
   std::string text;
   for (const InjectedEvent& event : events) {
     if (!text.empty()) text += ' ';
-    text += (event.flags & KEYEVENTF_KEYUP) ? '-' : '+';
+    text += (event.flags & kKeyEventFKeyUp) ? '-' : '+';
     text += KeyTrafficName(event.vk);
     std::string flags;
-    if (event.flags & KEYEVENTF_EXTENDEDKEY) flags += 'x';
+    if (event.flags & kKeyEventFExtendedKey) flags += 'x';
     if (event.extraInfo != kKeyloomExtraInfo) flags += 'u';
     if (event.scan != TestScanCode(event.vk)) flags += "scan?";
     if (!flags.empty()) text += ":" + flags;

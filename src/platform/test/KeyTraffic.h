@@ -13,13 +13,13 @@
 //   "+A 150ms -A"                   a wait of 150 ms between two events
 //
 // A token is a sign, a key and optional flags after a colon:
-//   +  key down (WM_KEYDOWN)          -  key up (WM_KEYUP)
+//   +  key down (kWmKeyDown)          -  key up (kWmKeyUp)
 //   ~  a message that is neither (0)
 //   key: a name of KeyTrafficName ("A", "F5", "CtrlLeft", "VolumeUp"), or a
 //        number ("17", "0xAF")
-//   flags: s  system message (WM_SYSKEYDOWN / WM_SYSKEYUP)
-//          x  extended key (LLKHF_EXTENDED; for injected keys KEYEVENTF_EXTENDEDKEY)
-//          i  injected by some program (LLKHF_INJECTED)
+//   flags: s  system message (kWmSysKeyDown / kWmSysKeyUp)
+//          x  extended key (kLlkhfExtended; for injected keys kKeyEventFExtendedKey)
+//          i  injected by some program (kLlkhfInjected)
 //          p  already passed on by the hook source (kPassedOnFlag)
 //          m  carries keyloom's own extra information (0xFFFFFFFF)
 //          r  scan code with bit 0x200

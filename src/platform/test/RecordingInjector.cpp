@@ -15,8 +15,8 @@ void RecordingInjector::KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uin
   changed_.notify_all();
 }
 
-uint32_t RecordingInjector::MapVirtualKey(uint32_t code, uint32_t mapType) {
-  return mapType == MAPVK_VK_TO_VSC ? TestScanCode(code) : 0;
+uint32_t RecordingInjector::MapVirtualKeyCode(uint32_t code, uint32_t mapType) {
+  return mapType == kMapVkVkToVsc ? TestScanCode(code) : 0;
 }
 
 std::vector<InjectedEvent> RecordingInjector::Events() const {
@@ -39,7 +39,7 @@ std::vector<uint8_t> RecordingInjector::HeldKeys() const {
   std::vector<uint8_t> held;
   for (const InjectedEvent& event : events_) {
     auto it = std::find(held.begin(), held.end(), event.vk);
-    if (event.flags & KEYEVENTF_KEYUP) {
+    if (event.flags & kKeyEventFKeyUp) {
       if (it != held.end()) held.erase(it);
     } else if (it == held.end()) {
       held.push_back(event.vk);

@@ -23,7 +23,7 @@ struct InjectedEvent {
 class RecordingInjector : public IKeyInjector {
  public:
   void KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extraInfo) override;
-  uint32_t MapVirtualKey(uint32_t code, uint32_t mapType) override;
+  uint32_t MapVirtualKeyCode(uint32_t code, uint32_t mapType) override;
 
   std::vector<InjectedEvent> Events() const;
   size_t Count() const;

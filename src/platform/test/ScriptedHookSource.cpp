@@ -9,7 +9,7 @@ namespace keyloom::platform {
 
 bool ScriptedHookSource::Install(int hookType, HookProcedure procedure) {
   if (refuseInstall_ || procedure_ || !procedure) return false;
-  if (hookType != WH_KEYBOARD_LL) return false;
+  if (hookType != kWhKeyboardLl) return false;
   procedure_ = std::move(procedure);
   hookType_ = hookType;
   return true;

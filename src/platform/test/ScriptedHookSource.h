@@ -41,7 +41,7 @@ class ScriptedHookSource : public IKeyboardHookSource {
 
   // One event as the system would deliver it; the procedure's verdict, or 0
   // (passed on) when no hook is installed.
-  intptr_t Deliver(uint32_t message, const KBDLLHOOKSTRUCT& event, int code = HC_ACTION);
+  intptr_t Deliver(uint32_t message, const KBDLLHOOKSTRUCT& event, int code = kHcAction);
 
   // Delivers a whole script in key-traffic notation (KeyTraffic.h). A wait
   // token ("150ms") calls `onWait` with its milliseconds instead. A script

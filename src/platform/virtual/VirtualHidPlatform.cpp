@@ -16,12 +16,12 @@ bool VirtualHidPlatform::ListInterfaces(HidInterfaceList& list) {
 }
 
 HidHandle VirtualHidPlatform::Open(const std::wstring& path, uint32_t accessMode) {
-  const int interface = keyboard_.FindInterface(path);
-  if (interface < 0 || !keyboard_.Plugged() || keyboard_.FailOpens()) return kInvalidHidHandle;
+  const int usbInterface = keyboard_.FindInterface(path);
+  if (usbInterface < 0 || !keyboard_.Plugged() || keyboard_.FailOpens()) return kInvalidHidHandle;
   std::lock_guard guard(mutex_);
   const HidHandle handle = nextHandle_;
   nextHandle_ += 4;
-  handles_[handle] = Handle{interface, keyboard_.Generation(), (accessMode & 0xFF000000u) != 0, 0, 0};
+  handles_[handle] = Handle{usbInterface, keyboard_.Generation(), (accessMode & 0xFF000000u) != 0, 0, 0};
   return handle;
 }
 
@@ -49,27 +49,27 @@ bool VirtualHidPlatform::GetAttributes(HidHandle handle, HidAttributes& attribut
 bool VirtualHidPlatform::GetCaps(HidHandle handle, HidCaps& caps) {
   Handle record;
   if (!Lookup(handle, record)) return false;
-  caps = keyboard_.Interfaces()[record.interface].caps;
+  caps = keyboard_.Interfaces()[record.usbInterface].caps;
   return true;
 }
 
 bool VirtualHidPlatform::SetFeature(HidHandle handle, const uint8_t* data, size_t length) {
   Handle record;
   if (!Lookup(handle, record) || !record.readWrite) return false;
-  return keyboard_.ReceiveSetFeature(record.interface, data, length);
+  return keyboard_.ReceiveSetFeature(record.usbInterface, data, length);
 }
 
 bool VirtualHidPlatform::GetFeature(HidHandle handle, uint8_t* data, size_t length) {
   Handle record;
   if (!Lookup(handle, record) || !record.readWrite) return false;
-  return keyboard_.AnswerGetFeature(record.interface, data, length);
+  return keyboard_.AnswerGetFeature(record.usbInterface, data, length);
 }
 
 HidWriteStart VirtualHidPlatform::BeginWrite(HidHandle handle, const uint8_t* data, size_t length) {
   Handle record;
   if (!Lookup(handle, record) || !record.readWrite) return HidWriteStart{false, 0, kHidErrorInvalidHandle};
   uint64_t ticket = 0;
-  switch (keyboard_.ReceiveWrite(record.interface, data, length, ticket)) {
+  switch (keyboard_.ReceiveWrite(record.usbInterface, data, length, ticket)) {
     case VirtualKeyboard::WriteOutcome::Done:
       return HidWriteStart{true, static_cast<uint32_t>(length), 0};
     case VirtualKeyboard::WriteOutcome::Held: {

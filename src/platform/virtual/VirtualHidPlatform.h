@@ -29,7 +29,7 @@ class VirtualHidPlatform : public HidPlatform {
 
  private:
   struct Handle {
-    int interface = -1;
+    int usbInterface = -1;
     uint64_t generation = 0;
     bool readWrite = false;
     uint64_t pendingTicket = 0;

@@ -16,7 +16,7 @@ VirtualHookSource::~VirtualHookSource() {
 }
 
 bool VirtualHookSource::Install(int hookType, HookProcedure procedure) {
-  if (hookType != WH_KEYBOARD_LL || !procedure || procedure_) return false;
+  if (hookType != kWhKeyboardLl || !procedure || procedure_) return false;
   procedure_ = std::move(procedure);
   if (!context_) context_ = std::make_unique<QObject>();
   QObject* context = context_.get();
@@ -47,13 +47,13 @@ void VirtualHookSource::Deliver(uint32_t code, bool down, uint32_t timeMs) {
     keyboard_.LogKey(code, down, "passed");
     return;
   }
-  const uint32_t seen = key.event.vkCode | ((key.event.flags & LLKHF_EXTENDED) ? 0x100u : 0u);
+  const uint32_t seen = key.event.vkCode | ((key.event.flags & kLlkhfExtended) ? 0x100u : 0u);
   bool swallowed = false;
   // A key queued before Uninstall arrives after it: nobody listens, it passes.
   if (procedure_) {
     // A copy: the procedure may uninstall the hook while it runs.
     const HookProcedure procedure = procedure_;
-    swallowed = procedure(HC_ACTION, key.message, &key.event) != 0;
+    swallowed = procedure(kHcAction, key.message, &key.event) != 0;
   }
   keyboard_.LogKey(seen, down, swallowed ? "swallowed" : "passed");
 }

@@ -13,7 +13,7 @@ class VirtualKeyInjector : public IKeyInjector {
   explicit VirtualKeyInjector(VirtualKeyboard& keyboard) : keyboard_(keyboard) {}
 
   void KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extraInfo) override;
-  uint32_t MapVirtualKey(uint32_t code, uint32_t mapType) override;
+  uint32_t MapVirtualKeyCode(uint32_t code, uint32_t mapType) override;
 
  private:
   VirtualKeyboard& keyboard_;

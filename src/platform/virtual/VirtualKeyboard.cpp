@@ -201,12 +201,12 @@ bool VirtualKeyboard::Decode(const uint8_t* data, size_t length) {
   return false;
 }
 
-bool VirtualKeyboard::ReceiveSetFeature(int interface, const uint8_t* data, size_t length) {
+bool VirtualKeyboard::ReceiveSetFeature(int usbInterface, const uint8_t* data, size_t length) {
   bool reset = false;
   {
     std::lock_guard guard(mutex_);
-    if (!plugged_ || failFeatures_ || interface < 0 || interface >= static_cast<int>(interfaces_.size()) ||
-        !interfaces_[interface].vendorCommands || length != 8 || data[0] != kReportId) {
+    if (!plugged_ || failFeatures_ || usbInterface < 0 || usbInterface >= static_cast<int>(interfaces_.size()) ||
+        !interfaces_[usbInterface].vendorCommands || length != 8 || data[0] != kReportId) {
       return false;
     }
     log_.Append("set-feature", data, length);
@@ -219,10 +219,10 @@ bool VirtualKeyboard::ReceiveSetFeature(int interface, const uint8_t* data, size
   return true;
 }
 
-bool VirtualKeyboard::AnswerGetFeature(int interface, uint8_t* data, size_t length) {
+bool VirtualKeyboard::AnswerGetFeature(int usbInterface, uint8_t* data, size_t length) {
   std::lock_guard guard(mutex_);
-  if (!plugged_ || failFeatures_ || interface < 0 || interface >= static_cast<int>(interfaces_.size()) ||
-      !interfaces_[interface].vendorCommands || length != 8 || data[0] != kReportId) {
+  if (!plugged_ || failFeatures_ || usbInterface < 0 || usbInterface >= static_cast<int>(interfaces_.size()) ||
+      !interfaces_[usbInterface].vendorCommands || length != 8 || data[0] != kReportId) {
     return false;
   }
   log_.Append("get-feature", data, length);
@@ -246,19 +246,19 @@ void VirtualKeyboard::DeliverWrite(const std::vector<uint8_t>& bytes) {
   }
 }
 
-VirtualKeyboard::WriteOutcome VirtualKeyboard::ReceiveWrite(int interface, const uint8_t* data, size_t length,
+VirtualKeyboard::WriteOutcome VirtualKeyboard::ReceiveWrite(int usbInterface, const uint8_t* data, size_t length,
                                                             uint64_t& ticket) {
   std::vector<uint8_t> bytes;
   {
     std::lock_guard guard(mutex_);
-    if (!plugged_ || interface < 0 || interface >= static_cast<int>(interfaces_.size()) ||
-        !interfaces_[interface].vendorCommands || length == 0 || length > 8 || data[0] != kReportId) {
+    if (!plugged_ || usbInterface < 0 || usbInterface >= static_cast<int>(interfaces_.size()) ||
+        !interfaces_[usbInterface].vendorCommands || length == 0 || length > 8 || data[0] != kReportId) {
       return WriteOutcome::Refused;
     }
     bytes.assign(data, data + length);
     if (holdWrites_) {
       ticket = nextTicket_++;
-      heldWrites_[ticket] = HeldWrite{interface, std::move(bytes)};
+      heldWrites_[ticket] = HeldWrite{usbInterface, std::move(bytes)};
       return WriteOutcome::Held;
     }
   }

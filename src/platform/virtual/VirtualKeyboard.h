@@ -112,13 +112,13 @@ class VirtualKeyboard {
   void LogKey(uint32_t code, bool down, const char* fate);
 
   // Transfers, as the platform hands them on. False when refused.
-  bool ReceiveSetFeature(int interface, const uint8_t* data, size_t length);
-  bool AnswerGetFeature(int interface, uint8_t* data, size_t length);
+  bool ReceiveSetFeature(int usbInterface, const uint8_t* data, size_t length);
+  bool AnswerGetFeature(int usbInterface, uint8_t* data, size_t length);
 
   enum class WriteOutcome { Done, Held, Refused };
   // Takes a copy of the bytes. When writes are held, `ticket` names the
   // write for WaitHeldWrite.
-  WriteOutcome ReceiveWrite(int interface, const uint8_t* data, size_t length, uint64_t& ticket);
+  WriteOutcome ReceiveWrite(int usbInterface, const uint8_t* data, size_t length, uint64_t& ticket);
   // True when the held write was delivered within `timeoutMs`.
   bool WaitHeldWrite(uint64_t ticket, uint32_t timeoutMs);
   // Delivers every held write as if the bus had caught up.
@@ -129,7 +129,7 @@ class VirtualKeyboard {
 
  private:
   struct HeldWrite {
-    int interface;
+    int usbInterface;
     std::vector<uint8_t> bytes;
   };
 

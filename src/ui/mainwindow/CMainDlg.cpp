@@ -35,14 +35,14 @@ constexpr int kEveryKey = 0x7FFFFFFF;
 
 }  // namespace
 
-CMainDlg::Services CMainDlg::DefaultServices(ui::UiApp& app) {
+CMainDlg::Services CMainDlg::DefaultServices(ui::UiApp& app, platform::HidBackend& backend) {
   return Services{DeviceConfig::Instance(),
                   LightingEffectSettings::Instance(),
                   SideLightSettings::Instance(),
                   MacroLibrary::Instance(),
                   KeyRecordList::Instance(),
-                  platform::DefaultHidPlatform(),
-                  [](QObject* parent) { return platform::CreateDeviceNotifier(parent); },
+                  backend.Platform(),
+                  [&backend](QObject* parent) { return backend.CreateDeviceNotifier(parent); },
                   nullptr,
                   nullptr,
                   [&app](QWidget* owner, const QString& text, unsigned type) {
@@ -170,7 +170,7 @@ void CMainDlg::FindWidgets() {
 
 KeyboardIds CMainDlg::Ids() const {
   const DeviceConfig& c = services_.config;
-  return KeyboardIds{c.vid, c.pid, c.interface, c.subdevice};
+  return KeyboardIds{c.vid, c.pid, c.usbInterface, c.subdevice};
 }
 
 void CMainDlg::OnDeviceReply(const DeviceReply& reply) {

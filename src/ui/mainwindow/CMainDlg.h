@@ -31,6 +31,10 @@
 #include "ui/toolkit/SHostWnd.h"
 #include "widgets/ICoordButtonClickListener.h"
 
+namespace keyloom::platform {
+class HidBackend;
+}
+
 namespace keyloom {
 
 namespace widgets {
@@ -74,7 +78,9 @@ class CMainDlg : public ui::SHostWnd,
     // Shows a message box and returns the answer; the toolkit's by default.
     std::function<int(QWidget* owner, const QString& text, unsigned type)> messageBox;
   };
-  static Services DefaultServices(ui::UiApp& app);
+  // The process's models and the devices of `backend`, which must outlive
+  // the window.
+  static Services DefaultServices(ui::UiApp& app, platform::HidBackend& backend);
 
   CMainDlg(ui::UiApp& app, const QString& instanceName, Services services);
   ~CMainDlg() override;

@@ -39,7 +39,7 @@ class StallingListener : public IKeyboardHookListener {
  public:
   int OnHookEvent(int*, uint32_t* message, KBDLLHOOKSTRUCT* event) override {
     ++seen;
-    const bool press = (*message == platform::WM_KEYDOWN) && !(event->flags & platform::kPassedOnFlag);
+    const bool press = (*message == platform::kWmKeyDown) && !(event->flags & platform::kPassedOnFlag);
     if (press && event->vkCode == kVkT) {
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),

@@ -26,18 +26,18 @@ using platform::linux_input::EvdevHookSource;
 constexpr const char* kName = "keyloom test keyboard";
 
 std::string Format(uint32_t message, const KBDLLHOOKSTRUCT& e) {
-  const char* m = message == platform::WM_KEYDOWN      ? "DOWN"
-                  : message == platform::WM_KEYUP      ? "UP"
-                  : message == platform::WM_SYSKEYDOWN ? "SYSDOWN"
-                  : message == platform::WM_SYSKEYUP   ? "SYSUP"
+  const char* m = message == platform::kWmKeyDown      ? "DOWN"
+                  : message == platform::kWmKeyUp      ? "UP"
+                  : message == platform::kWmSysKeyDown ? "SYSDOWN"
+                  : message == platform::kWmSysKeyUp   ? "SYSUP"
                                                        : "?";
   char text[64];
   std::snprintf(text, sizeof text, "%s %02X %02X", m, e.vkCode, e.scanCode);
   std::string out = text;
-  if (e.flags & platform::LLKHF_EXTENDED) out += " ext";
-  if (e.flags & platform::LLKHF_ALTDOWN) out += " alt";
-  if (e.flags & platform::LLKHF_UP) out += " up";
-  if (e.flags & platform::LLKHF_INJECTED) out += " injected";
+  if (e.flags & platform::kLlkhfExtended) out += " ext";
+  if (e.flags & platform::kLlkhfAltDown) out += " alt";
+  if (e.flags & platform::kLlkhfUp) out += " up";
+  if (e.flags & platform::kLlkhfInjected) out += " injected";
   if (e.flags & platform::kPassedOnFlag) out += " passed";
   return out;
 }
@@ -48,7 +48,7 @@ class EvdevHook : public testing::Test {
   void Install(std::function<bool(uint32_t vk)> swallow = {}) {
     source_ = std::make_unique<EvdevHookSource>(kSampleVid, kSamplePid);
     ASSERT_TRUE(source_->Install(
-        platform::WH_KEYBOARD_LL,
+        platform::kWhKeyboardLl,
         [this, swallow](int, uint32_t message, KBDLLHOOKSTRUCT* event) -> intptr_t {
           seen_.push_back(Format(message, *event));
           return swallow && swallow(event->vkCode) ? 1 : 0;
@@ -210,7 +210,7 @@ TEST_F(EvdevHook, SecondHook_TakesNeitherTheGrabbedKeyboardNorTheFirstHooksClone
   ASSERT_EQ(source_->GrabbedCount(), 1);
   int secondSeen = 0;
   EvdevHookSource second(kSampleVid, kSamplePid);
-  ASSERT_TRUE(second.Install(platform::WH_KEYBOARD_LL, [&](int, uint32_t, KBDLLHOOKSTRUCT*) -> intptr_t {
+  ASSERT_TRUE(second.Install(platform::kWhKeyboardLl, [&](int, uint32_t, KBDLLHOOKSTRUCT*) -> intptr_t {
     ++secondSeen;
     return 1;
   }));
@@ -242,7 +242,7 @@ TEST_F(EvdevHook, KeysInjectedByKeyloom_NeverReachTheHook) {
     auto injector = platform::CreateKeyInjector(hook);
     ASSERT_NE(injector, nullptr);
     injector->KeybdEvent(0x41, 0x1E, 0, platform::kKeyloomExtraInfo);
-    injector->KeybdEvent(0x41, 0x1E, platform::KEYEVENTF_KEYUP, platform::kKeyloomExtraInfo);
+    injector->KeybdEvent(0x41, 0x1E, platform::kKeyEventFKeyUp, platform::kKeyloomExtraInfo);
     keyboard.Tap(KEY_B);  // a real key after them, as a marker
     ASSERT_TRUE(WaitSeen(2));
     EXPECT_EQ(seen_, (std::vector<std::string>{"DOWN 42 30", "UP 42 30 up"}));

@@ -16,8 +16,8 @@ namespace keyloom::kernel_test {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::KEYEVENTF_EXTENDEDKEY;
-using platform::KEYEVENTF_KEYUP;
+using platform::kKeyEventFExtendedKey;
+using platform::kKeyEventFKeyUp;
 using platform::kKeyloomExtraInfo;
 
 std::string InjectorNode() {
@@ -31,17 +31,17 @@ TEST(UinputInjector, InjectedKeys_ComeOutOfTheVirtualKeyboard) {
   NodeReader reader(InjectorNode());
   ASSERT_TRUE(reader.Ok());
   auto send = [&](uint8_t vk, uint32_t flags) {
-    injector->KeybdEvent(vk, static_cast<uint8_t>(injector->MapVirtualKey(vk, 0)), flags,
+    injector->KeybdEvent(vk, static_cast<uint8_t>(injector->MapVirtualKeyCode(vk, 0)), flags,
                          kKeyloomExtraInfo);
   };
   send(0x41, 0);                                      // A
-  send(0x41, KEYEVENTF_KEYUP);
-  send(0x11, KEYEVENTF_EXTENDEDKEY);                  // right Ctrl
-  send(0x11, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP);
+  send(0x41, kKeyEventFKeyUp);
+  send(0x11, kKeyEventFExtendedKey);                  // right Ctrl
+  send(0x11, kKeyEventFExtendedKey | kKeyEventFKeyUp);
   send(0xAF, 0);                                      // volume up
   send(0xAF, 0);                                      // held: a fresh press
-  send(0xAF, KEYEVENTF_KEYUP);
-  send(0xAF, KEYEVENTF_KEYUP);                        // not held: nothing
+  send(0xAF, kKeyEventFKeyUp);
+  send(0xAF, kKeyEventFKeyUp);                        // not held: nothing
   send(0xFF, 0);                                      // no such key: nothing
   EXPECT_EQ(reader.KeysUntilQuiet(300ms), "+30 -30 +97 -97 +115 -115 +115 -115");
 }
@@ -53,7 +53,7 @@ TEST(UinputInjector, KeysHeldWhenDestroyed_AreReleased) {
   ASSERT_TRUE(reader.Ok());
   injector->KeybdEvent(0xA0, 0x2A, 0, kKeyloomExtraInfo);  // left Shift
   injector->KeybdEvent(0x42, 0x30, 0, kKeyloomExtraInfo);  // B
-  injector->KeybdEvent(0x42, 0x30, KEYEVENTF_KEYUP, kKeyloomExtraInfo);
+  injector->KeybdEvent(0x42, 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
   injector->KeybdEvent(0x43, 0x2E, 0, kKeyloomExtraInfo);  // C
   EXPECT_EQ(reader.KeysUntilQuiet(300ms), "+42 +48 -48 +46");
   // The releases must be read before the node goes away, so read them while
@@ -96,9 +96,9 @@ TEST(UinputInjector, AccessDenied_GivesNoInjector_AndNamesTheRulesFile) {
 TEST(UinputInjector, MapVirtualKey_GivesSetOneScanCodes) {
   auto injector = platform::CreateKeyInjector();
   ASSERT_NE(injector, nullptr);
-  EXPECT_EQ(injector->MapVirtualKey(0x41, 0), 0x1Eu);
-  EXPECT_EQ(injector->MapVirtualKey(0x10, 0), 0x2Au);
-  EXPECT_EQ(injector->MapVirtualKey(0x41, 1), 0u);
+  EXPECT_EQ(injector->MapVirtualKeyCode(0x41, 0), 0x1Eu);
+  EXPECT_EQ(injector->MapVirtualKeyCode(0x10, 0), 0x2Au);
+  EXPECT_EQ(injector->MapVirtualKeyCode(0x41, 1), 0u);
 }
 
 }  // namespace

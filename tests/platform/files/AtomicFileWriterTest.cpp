@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AtomicFileWriter.h"
+#include "support/FullDiskFileWriter.h"
 #include "support/TempDir.h"
 
 namespace keyloom::platform {
@@ -77,7 +78,8 @@ class AtomicFileWriterFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(AtomicFileWriterFault, ShouldLeaveTheOldFileAndNoTemporaryFile) {
   test::TempDir dir;
   const std::string path = dir.Write("a.xml", "old content");
-  EXPECT_FALSE(MakeAtomicFileWriter({GetParam().failAfterBytes})->Write(path, "0123456789"));
+  EXPECT_FALSE(test::MakeFullDiskFileWriter(GetParam().failAfterBytes)->Write(path, "0123456789"));
+  EXPECT_EQ(LastFileStatus().fault, FileFault::DiskFull);
   EXPECT_EQ(dir.Read("a.xml"), "old content");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.xml"});
 }
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, AtomicFileWriterFault,
 
 TEST(AtomicFileWriter, FaultAtTheFullLength_ShouldNotFailTheWrite) {
   test::TempDir dir;
-  EXPECT_TRUE(MakeAtomicFileWriter({10})->Write(dir.File("a.xml"), "0123456789"));
+  EXPECT_TRUE(test::MakeFullDiskFileWriter(10)->Write(dir.File("a.xml"), "0123456789"));
   EXPECT_EQ(dir.Read("a.xml"), "0123456789");
 }
 
@@ -164,7 +166,7 @@ TEST(AtomicFileWriter, CreateNew_ShouldNeverReplaceAnExistingFile) {
   EXPECT_EQ(dir.Read("b.bad"), "new");
   EXPECT_EQ(fs::status(dir.File("b.bad")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.bad", "b.bad"}));
-  EXPECT_FALSE(MakeAtomicFileWriter({.failAfterBytes = 1})->CreateNew(dir.File("c.bad"), "new"));
+  EXPECT_FALSE(test::MakeFullDiskFileWriter(1)->CreateNew(dir.File("c.bad"), "new"));
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.bad", "b.bad"}));
 }
 
@@ -185,24 +187,11 @@ TEST(AtomicFileWriter, RemoveStaleTemporaries_ShouldRemoveOnlyOldOnesOfItsOwnPat
                                                          ".b.xml.tmp-Ab3dE9", "a.xml", "a.xml.tmp-Ab3dE9"}));
 }
 
-class RecordingWriter : public IAtomicFileWriter {
- public:
-  bool Write(const std::string& path, std::string_view) override {
-    paths.push_back(path);
-    return true;
-  }
-  std::vector<std::string> paths;
-};
-
-TEST(AtomicFileWriter, ScopedWriter_ShouldStandInUntilItGoes) {
-  IAtomicFileWriter* system = &AtomicFileWriter();
-  RecordingWriter recorder;
-  {
-    ScopedAtomicFileWriter scope(recorder);
-    EXPECT_TRUE(AtomicFileWriter().Write("/nowhere/a.xml", "x"));
-  }
-  EXPECT_EQ(recorder.paths, std::vector<std::string>{"/nowhere/a.xml"});
-  EXPECT_EQ(&AtomicFileWriter(), system);
+TEST(AtomicFileWriter, SystemWriter_IsOneForTheProcess_AndWritesAtomically) {
+  test::TempDir dir;
+  EXPECT_EQ(&SystemAtomicFileWriter(), &SystemAtomicFileWriter());
+  EXPECT_TRUE(SystemAtomicFileWriter().Write(dir.File("a.xml"), "new"));
+  EXPECT_EQ(dir.Read("a.xml"), "new");
 }
 
 }  // namespace

@@ -73,19 +73,40 @@ TEST(VirtualKeyboardControl, CommandsWrittenIntoThePipeReachTheKeyboard) {
   EXPECT_EQ(spy[0][0].value<DeviceChange>(), DeviceChange::RemoveComplete);
 }
 
-// Runs last in its own process state: the backend is chosen once.
-TEST(HidBackend, VirtualKeyboardIsChosenWhenSelected) {
-  EnsureApplication();
+TEST(HidBackend, VirtualKeyboardIsSelectedByItsVariable) {
   setenv("KEYLOOM_VIRTUAL_KEYBOARD", "1", 1);
-  ASSERT_TRUE(VirtualKeyboardSelected());
-  ASSERT_NE(DefaultVirtualKeyboard(), nullptr);
-  HidInterfaceList list;
-  ASSERT_TRUE(DefaultHidPlatform().ListInterfaces(list));
-  EXPECT_EQ(list.interfaces.size(), 3u);
-  auto notifier = CreateDeviceNotifier();
-  EXPECT_NE(dynamic_cast<VirtualDeviceNotifier*>(notifier.get()), nullptr);
+  EXPECT_TRUE(VirtualKeyboardSelected());
   setenv("KEYLOOM_VIRTUAL_KEYBOARD", "0", 1);
   EXPECT_FALSE(VirtualKeyboardSelected());
+  unsetenv("KEYLOOM_VIRTUAL_KEYBOARD");
+  EXPECT_FALSE(VirtualKeyboardSelected());
+}
+
+TEST(HidBackend, VirtualBackend_ListsNotifiesHooksAndInjectsWithItsOwnKeyboard) {
+  EnsureApplication();
+  const std::unique_ptr<HidBackend> backend = MakeVirtualHidBackend();
+  ASSERT_NE(backend->Keyboard(), nullptr);
+  HidInterfaceList list;
+  ASSERT_TRUE(backend->Platform().ListInterfaces(list));
+  EXPECT_EQ(list.interfaces.size(), 3u);
+  auto notifier = backend->CreateDeviceNotifier();
+  EXPECT_NE(dynamic_cast<VirtualDeviceNotifier*>(notifier.get()), nullptr);
+  EXPECT_NE(backend->CreateKeyboardHookSource(0, 0), nullptr);
+  EXPECT_NE(backend->CreateKeyInjector(nullptr), nullptr);
+}
+
+// Nothing is process-wide: each backend start-up makes has a keyboard of its
+// own, so tests and tools can hold two without one seeing the other's.
+TEST(HidBackend, TwoVirtualBackends_DoNotShareTheirKeyboard) {
+  const std::unique_ptr<HidBackend> first = MakeVirtualHidBackend();
+  const std::unique_ptr<HidBackend> second = MakeVirtualHidBackend();
+  ASSERT_NE(first->Keyboard(), second->Keyboard());
+  first->Keyboard()->Unplug();
+  EXPECT_FALSE(first->Keyboard()->Plugged());
+  EXPECT_TRUE(second->Keyboard()->Plugged());
+  HidInterfaceList list;
+  EXPECT_TRUE(second->Platform().ListInterfaces(list));
+  EXPECT_EQ(list.interfaces.size(), 3u);
 }
 
 }  // namespace

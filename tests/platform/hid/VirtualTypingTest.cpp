@@ -123,8 +123,8 @@ struct Seen {
 class VirtualHook : public VirtualTyping {
  protected:
   VirtualHook() {
-    EXPECT_TRUE(source.Install(WH_KEYBOARD_LL, [this](int code, uint32_t message, KBDLLHOOKSTRUCT* event) {
-      EXPECT_EQ(code, HC_ACTION);
+    EXPECT_TRUE(source.Install(kWhKeyboardLl, [this](int code, uint32_t message, KBDLLHOOKSTRUCT* event) {
+      EXPECT_EQ(code, kHcAction);
       seen.push_back({message, *event, std::this_thread::get_id()});
       return event->vkCode == 'B' ? intptr_t{1} : source.CallNext(code, message, event);
     }));
@@ -150,15 +150,15 @@ TEST_F(VirtualHook, TypedKeysReachTheProcedureFromTheEventLoopAsTheKeyboardsWoul
     uint32_t message, vk, scan, flags;
   };
   const Want want[] = {
-      {WM_KEYDOWN, 0x41, 0x1E, 0},
-      {WM_KEYUP, 0x41, 0x1E, LLKHF_UP},
-      {WM_KEYDOWN, 0x26, 0x48, LLKHF_EXTENDED},
-      {WM_SYSKEYDOWN, 0xA4, 0x38, LLKHF_ALTDOWN},
-      {WM_SYSKEYDOWN, 0x73, 0x3E, LLKHF_ALTDOWN},
-      {WM_SYSKEYUP, 0x73, 0x3E, LLKHF_ALTDOWN | LLKHF_UP},
-      {WM_KEYUP, 0xA4, 0x38, LLKHF_UP},
-      {WM_KEYDOWN, 0x0D, 0x1C, LLKHF_EXTENDED},
-      {WM_KEYUP, 0x0D, 0x1C, LLKHF_EXTENDED | LLKHF_UP},
+      {kWmKeyDown, 0x41, 0x1E, 0},
+      {kWmKeyUp, 0x41, 0x1E, kLlkhfUp},
+      {kWmKeyDown, 0x26, 0x48, kLlkhfExtended},
+      {kWmSysKeyDown, 0xA4, 0x38, kLlkhfAltDown},
+      {kWmSysKeyDown, 0x73, 0x3E, kLlkhfAltDown},
+      {kWmSysKeyUp, 0x73, 0x3E, kLlkhfAltDown | kLlkhfUp},
+      {kWmKeyUp, 0xA4, 0x38, kLlkhfUp},
+      {kWmKeyDown, 0x0D, 0x1C, kLlkhfExtended},
+      {kWmKeyUp, 0x0D, 0x1C, kLlkhfExtended | kLlkhfUp},
   };
   ASSERT_EQ(seen.size(), std::size(want));
   uint32_t last = before;
@@ -215,18 +215,18 @@ TEST_F(VirtualHook, AfterUninstallTypedKeysPassUnseen) {
 
 TEST_F(VirtualHook, RefusesAnotherHookTypeAndASecondInstall) {
   VirtualHookSource other(keyboard);
-  EXPECT_FALSE(other.Install(WH_KEYBOARD, [](int, uint32_t, KBDLLHOOKSTRUCT*) { return intptr_t{0}; }));
-  EXPECT_FALSE(source.Install(WH_KEYBOARD_LL, [](int, uint32_t, KBDLLHOOKSTRUCT*) { return intptr_t{0}; }));
+  EXPECT_FALSE(other.Install(kWhKeyboard, [](int, uint32_t, KBDLLHOOKSTRUCT*) { return intptr_t{0}; }));
+  EXPECT_FALSE(source.Install(kWhKeyboardLl, [](int, uint32_t, KBDLLHOOKSTRUCT*) { return intptr_t{0}; }));
 }
 
 TEST_F(VirtualHook, InjectedKeysGoToTheLogAndNeverToTheHook) {
   VirtualKeyInjector injector(keyboard);
-  EXPECT_EQ(injector.MapVirtualKey('B', MAPVK_VK_TO_VSC), 0x30u);
-  EXPECT_EQ(injector.MapVirtualKey('B', 1), 0u);
+  EXPECT_EQ(injector.MapVirtualKeyCode('B', kMapVkVkToVsc), 0x30u);
+  EXPECT_EQ(injector.MapVirtualKeyCode('B', 1), 0u);
   injector.KeybdEvent('B', 0x30, 0, kKeyloomExtraInfo);
-  injector.KeybdEvent('B', 0x30, KEYEVENTF_KEYUP, kKeyloomExtraInfo);
-  injector.KeybdEvent(0x2E, 0x53, KEYEVENTF_EXTENDEDKEY, kKeyloomExtraInfo);
-  injector.KeybdEvent(0x2E, 0x53, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, kKeyloomExtraInfo);
+  injector.KeybdEvent('B', 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
+  injector.KeybdEvent(0x2E, 0x53, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  injector.KeybdEvent(0x2E, 0x53, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
   QCoreApplication::processEvents();
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x42 injected", "key up 0x42 injected",

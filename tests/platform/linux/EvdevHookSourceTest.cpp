@@ -37,7 +37,7 @@ TEST(EvdevHookSource, PollThatKeepsFailing_IsRetriedAfterGrowingPausesAndReporte
   });
   ::testing::internal::CaptureStderr();
   const auto cpuBefore = CpuTimeOfProcess();
-  ASSERT_TRUE(source.Install(WH_KEYBOARD_LL, [](int, uint32_t, KBDLLHOOKSTRUCT*) -> intptr_t { return 0; }));
+  ASSERT_TRUE(source.Install(kWhKeyboardLl, [](int, uint32_t, KBDLLHOOKSTRUCT*) -> intptr_t { return 0; }));
   std::this_thread::sleep_for(600ms);
   const int seen = polls.load();
   const auto cpuUsed = CpuTimeOfProcess() - cpuBefore;

@@ -40,9 +40,9 @@ class HookDispatcherTest : public testing::Test {
   }
 
   intptr_t Procedure(int code, uint32_t message, KBDLLHOOKSTRUCT* event) {
-    EXPECT_EQ(code, HC_ACTION);
+    EXPECT_EQ(code, kHcAction);
     if (slow_.exchange(false)) std::this_thread::sleep_for(kTimeout + 300ms);
-    const bool up = message == WM_KEYUP;
+    const bool up = message == kWmKeyUp;
     const bool passedOn = (event->flags & kPassedOnFlag) != 0;
     seen_ += std::string(seen_.empty() ? "" : " ") + (up ? "-" : "+") +
              static_cast<char>(event->vkCode) + (passedOn ? ":p" : "");
@@ -81,10 +81,10 @@ class HookDispatcherTest : public testing::Test {
           const bool up = token[0] == '-';
           KBDLLHOOKSTRUCT event;
           event.vkCode = static_cast<uint32_t>(token[1]);
-          event.flags = up ? LLKHF_UP : 0;
+          event.flags = up ? kLlkhfUp : 0;
           // Key codes of source 1: the dispatcher never looks at the vk.
           const HookKey key{1, token[1]};
-          std::string& out = dispatcher.Ask(key, up ? WM_KEYUP : WM_KEYDOWN, event) != 0
+          std::string& out = dispatcher.Ask(key, up ? kWmKeyUp : kWmKeyDown, event) != 0
                                  ? outcome.swallowed
                                  : outcome.passed;
           out += (out.empty() ? "" : " ") + token;
@@ -185,15 +185,15 @@ TEST_F(HookDispatcherTest, SameCodeOnTwoSources_AreTwoKeys_AndForgottenKeysPassO
   KBDLLHOOKSTRUCT down;
   down.vkCode = 'A';
   KBDLLHOOKSTRUCT up = down;
-  up.flags = LLKHF_UP;
+  up.flags = kLlkhfUp;
   std::vector<intptr_t> verdicts;
   std::atomic<bool> done{false};
   std::thread reader([&] {
-    verdicts.push_back(dispatcher.Ask({1, 30}, WM_KEYDOWN, down));
-    verdicts.push_back(dispatcher.Ask({2, 30}, WM_KEYDOWN, down));  // asked: a press
+    verdicts.push_back(dispatcher.Ask({1, 30}, kWmKeyDown, down));
+    verdicts.push_back(dispatcher.Ask({2, 30}, kWmKeyDown, down));  // asked: a press
     dispatcher.Forget(1);                                           // its device went away
-    verdicts.push_back(dispatcher.Ask({1, 30}, WM_KEYUP, up));
-    verdicts.push_back(dispatcher.Ask({2, 30}, WM_KEYUP, up));
+    verdicts.push_back(dispatcher.Ask({1, 30}, kWmKeyUp, up));
+    verdicts.push_back(dispatcher.Ask({2, 30}, kWmKeyUp, up));
     done = true;
   });
   const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -220,7 +220,7 @@ TEST_F(HookDispatcherTest, Stop_ReleasesWaitingAsk_AndProcedureIsNotCalledAfterw
   event.vkCode = 'A';
   std::thread reader([&] {
     asked = true;
-    verdict = dispatcher.Ask({1, 30}, WM_KEYDOWN, event);
+    verdict = dispatcher.Ask({1, 30}, kWmKeyDown, event);
   });
   while (!asked) std::this_thread::yield();
   std::this_thread::sleep_for(20ms);
@@ -231,7 +231,7 @@ TEST_F(HookDispatcherTest, Stop_ReleasesWaitingAsk_AndProcedureIsNotCalledAfterw
   EXPECT_EQ(verdict, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(dispatcher.Ask({1, 48}, WM_KEYDOWN, event), 0);
+  EXPECT_EQ(dispatcher.Ask({1, 48}, kWmKeyDown, event), 0);
 }
 
 }  // namespace

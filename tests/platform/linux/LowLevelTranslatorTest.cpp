@@ -19,17 +19,17 @@ struct Input {
 
 // One record as text: message, vk, scan, flags. "SYSDOWN A4 38 alt".
 std::string Format(const LowLevelKey& key) {
-  const char* message = key.message == WM_KEYDOWN      ? "DOWN"
-                        : key.message == WM_KEYUP      ? "UP"
-                        : key.message == WM_SYSKEYDOWN ? "SYSDOWN"
-                        : key.message == WM_SYSKEYUP   ? "SYSUP"
+  const char* message = key.message == kWmKeyDown      ? "DOWN"
+                        : key.message == kWmKeyUp      ? "UP"
+                        : key.message == kWmSysKeyDown ? "SYSDOWN"
+                        : key.message == kWmSysKeyUp   ? "SYSUP"
                                                        : "?";
   char text[64];
   std::snprintf(text, sizeof text, "%s %02X %02X", message, key.event.vkCode, key.event.scanCode);
   std::string out = text;
-  if (key.event.flags & LLKHF_EXTENDED) out += " ext";
-  if (key.event.flags & LLKHF_ALTDOWN) out += " alt";
-  if (key.event.flags & LLKHF_UP) out += " up";
+  if (key.event.flags & kLlkhfExtended) out += " ext";
+  if (key.event.flags & kLlkhfAltDown) out += " alt";
+  if (key.event.flags & kLlkhfUp) out += " up";
   return out;
 }
 
@@ -109,8 +109,8 @@ TEST(LowLevelTranslatorTest, AltHeldOnOneSource_MakesKeyOfAnotherSourceASystemKe
   LowLevelKey key;
   translator.Translate(KEY_LEFTALT, 1, 0, true, &key, /*source=*/1);
   ASSERT_TRUE(translator.Translate(KEY_VOLUMEUP, 1, 0, true, &key, /*source=*/2));
-  EXPECT_EQ(key.message, WM_SYSKEYDOWN);
-  EXPECT_NE(key.event.flags & LLKHF_ALTDOWN, 0u);
+  EXPECT_EQ(key.message, kWmSysKeyDown);
+  EXPECT_NE(key.event.flags & kLlkhfAltDown, 0u);
 }
 
 TEST(LowLevelTranslatorTest, ForgetSource_DropsOnlyTheModifiersItHeld) {
@@ -120,12 +120,12 @@ TEST(LowLevelTranslatorTest, ForgetSource_DropsOnlyTheModifiersItHeld) {
   translator.Translate(KEY_LEFTCTRL, 1, 0, true, &key, 2);
   translator.Forget(1);
   ASSERT_TRUE(translator.Translate(KEY_A, 1, 0, true, &key, 2));
-  EXPECT_EQ(key.message, WM_KEYDOWN);
-  EXPECT_EQ(key.event.flags & LLKHF_ALTDOWN, 0u);
+  EXPECT_EQ(key.message, kWmKeyDown);
+  EXPECT_EQ(key.event.flags & kLlkhfAltDown, 0u);
   translator.Forget(2);
   translator.Translate(KEY_RIGHTALT, 1, 0, true, &key, 3);
   ASSERT_TRUE(translator.Translate(KEY_A, 1, 0, true, &key, 3));
-  EXPECT_EQ(key.message, WM_SYSKEYDOWN);  // Ctrl went with source 2
+  EXPECT_EQ(key.message, kWmSysKeyDown);  // Ctrl went with source 2
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_P(InjectorRoute, KeyGoesToTheDeviceThatSharesItsState) {
         (token[0] == 'm' ? clones.main : clones.media)->PassFrame({event});
       } else {
         const auto vk = static_cast<uint8_t>(std::stoi(token.substr(1), nullptr, 16));
-        injector.KeybdEvent(vk, 0, token[0] == '-' ? KEYEVENTF_KEYUP : 0, kKeyloomExtraInfo);
+        injector.KeybdEvent(vk, 0, token[0] == '-' ? kKeyEventFKeyUp : 0, kKeyloomExtraInfo);
       }
     }
     EXPECT_EQ(own->Frames(), c.own);
@@ -133,8 +133,8 @@ TEST(UinputKeyInjector, Destroyed_ReleasesWhatItsOwnDeviceHolds_LeavesTheClonesA
 
 TEST(UinputKeyInjector, MapVirtualKey_GivesSetOneScanCodes) {
   UinputKeyInjector injector;
-  EXPECT_EQ(injector.MapVirtualKey(0x41, MAPVK_VK_TO_VSC), 0x1Eu);
-  EXPECT_EQ(injector.MapVirtualKey(0x41, 1), 0u);
+  EXPECT_EQ(injector.MapVirtualKeyCode(0x41, kMapVkVkToVsc), 0x1Eu);
+  EXPECT_EQ(injector.MapVirtualKeyCode(0x41, 1), 0u);
 }
 
 }  // namespace

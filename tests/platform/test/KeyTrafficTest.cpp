@@ -46,10 +46,10 @@ TEST(KeyTraffic, ParsesEventsWaitsAndFlags) {
   const KeyTrafficParse parsed = ParseKeyTraffic("  +ShiftLeft:x 150ms  -0x41:sm ~F5");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   ASSERT_EQ(parsed.items.size(), 4u);
-  EXPECT_EQ(parsed.items[0].message, WM_KEYDOWN);
-  EXPECT_EQ(parsed.items[0].event.flags, LLKHF_EXTENDED);
+  EXPECT_EQ(parsed.items[0].message, kWmKeyDown);
+  EXPECT_EQ(parsed.items[0].event.flags, kLlkhfExtended);
   EXPECT_EQ(parsed.items[1].waitMs, 150);
-  EXPECT_EQ(parsed.items[2].message, WM_SYSKEYUP);
+  EXPECT_EQ(parsed.items[2].message, kWmSysKeyUp);
   EXPECT_EQ(parsed.items[2].event.vkCode, 0x41u);
   EXPECT_EQ(parsed.items[2].event.dwExtraInfo, kKeyloomExtraInfo);
   EXPECT_EQ(parsed.items[3].message, 0u);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, KeyTrafficRoundTrip,
 TEST(ScriptedHookSourceFeed, BadScriptDeliversNothingAndGoesToTheErrorHandler) {
   ScriptedHookSource source;
   int calls = 0;
-  ASSERT_TRUE(source.Install(WH_KEYBOARD_LL, [&calls](int, uint32_t, KBDLLHOOKSTRUCT*) {
+  ASSERT_TRUE(source.Install(kWhKeyboardLl, [&calls](int, uint32_t, KBDLLHOOKSTRUCT*) {
     ++calls;
     return intptr_t{0};
   }));

@@ -196,9 +196,9 @@ TEST_F(MacroEditor, RecordingNeedsAGroupAndTakesStepsWithMeasuredDelays) {
     int code = 0;
     dlg_->OnHookEvent(&code, &message, &event);
   };
-  feed(platform::WM_KEYDOWN, 'A', 1000);
-  feed(platform::WM_KEYUP, 'A', 1050);
-  feed(platform::WM_KEYDOWN, 'B', 1120);
+  feed(platform::kWmKeyDown, 'A', 1000);
+  feed(platform::kWmKeyUp, 'A', 1050);
+  feed(platform::kWmKeyDown, 'B', 1120);
   ASSERT_EQ(library_.groups[1].StepCount(), 3);
   EXPECT_EQ(library_.groups[1].steps[0].delay, 50u);
   EXPECT_EQ(library_.groups[1].steps[1].delay, 70u);

@@ -104,7 +104,7 @@ TEST_F(DeviceConnection, AfterAConfirmedResetTheKeyboardMayLeaveAndComeBack) {
 
 struct PathCase {
   const char* path;
-  int32_t interface;  // configured
+  int32_t usbInterface;  // configured
   bool opens;
 };
 
@@ -112,7 +112,7 @@ class ArrivalPath : public DeviceConnection, public testing::WithParamInterface<
 
 TEST_P(ArrivalPath, OnlyThePathOfTheConfiguredKeyboardIsOpened) {
   keyboard_.Unplug();
-  config_.interface = GetParam().interface;
+  config_.usbInterface = GetParam().usbInterface;
   Create();
   Settle();
   keyboard_.Plug();  // the keyboard is there to be opened, but not notified here

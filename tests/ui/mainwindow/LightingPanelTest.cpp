@@ -103,9 +103,10 @@ TEST_F(LightingPanelTest, EachSliderStepOfTheCurrentEffectSavesTheFileOnce) {
   Choose("cbx_color_effect", 9);
   ClearLog();
   CountingWriter writer;
-  const platform::ScopedAtomicFileWriter scoped(writer);
+  effects_.SetFileWriter(&writer);
   Move("bar_const_brightness_1", 3);
   Move("bar_const_brightness_1", 4);
+  effects_.SetFileWriter(nullptr);
   EXPECT_EQ(writer.writes["ledeffect.xml"], 2);
   LightingEffectSettings fromFile;
   fromFile.Load(dir_.File("ledeffect.xml"));

@@ -22,7 +22,7 @@ MainWindowFixture::MainWindowFixture()
   previousSink_ = ui::SetToolkitLogSink([this](const std::string& line) { log_.push_back(line); });
   config_.vid = platform::VirtualKeyboard::kVendorId;
   config_.pid = platform::VirtualKeyboard::kProductId;
-  config_.interface = platform::VirtualKeyboard::kCommandInterface;
+  config_.usbInterface = platform::VirtualKeyboard::kCommandInterface;
   config_.subdevice = platform::VirtualKeyboard::kCommandCollection;
   effects_.Load(dir_.File("ledeffect.xml"));
   side_.Load(dir_.File("sidemodel.xml"));

@@ -1,0 +1,58 @@
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/HidBackend.h"
+#include "platform/virtual/VirtualDeviceNotifier.h"
+#include "platform/virtual/VirtualHidPlatform.h"
+#include "platform/virtual/VirtualHookSource.h"
+#include "platform/virtual/VirtualKeyInjector.h"
+#include "platform/virtual/VirtualKeyboard.h"
+#include "platform/virtual/VirtualKeyboardControl.h"
+
+namespace keyloom::platform {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+class VirtualHidBackend : public HidBackend {
+ public:
+  VirtualHidBackend()
+      : keyboard_(Environment("KEYLOOM_VIRTUAL_KEYBOARD_LOG")),
+        platform_(keyboard_),
+        controlPipe_(Environment("KEYLOOM_VIRTUAL_KEYBOARD_CONTROL")) {}
+
+  HidPlatform& Platform() override { return platform_; }
+  VirtualKeyboard* Keyboard() override { return &keyboard_; }
+
+  std::unique_ptr<DeviceNotifier> CreateDeviceNotifier(QObject* parent) override {
+    auto notifier = std::make_unique<VirtualDeviceNotifier>(keyboard_, parent);
+    // The control pipe lives as long as the notifier, on the same thread.
+    if (!controlPipe_.empty()) new VirtualKeyboardControl(keyboard_, controlPipe_, notifier.get());
+    return notifier;
+  }
+
+  std::unique_ptr<IKeyboardHookSource> CreateKeyboardHookSource(int32_t, int32_t) override {
+    return std::make_unique<VirtualHookSource>(keyboard_);
+  }
+
+  std::unique_ptr<IKeyInjector> CreateKeyInjector(IKeyboardHookSource*) override {
+    return std::make_unique<VirtualKeyInjector>(keyboard_);
+  }
+
+ private:
+  VirtualKeyboard keyboard_;
+  VirtualHidPlatform platform_;
+  std::string controlPipe_;
+};
+
+}  // namespace
+
+bool VirtualKeyboardSelected() { return Environment("KEYLOOM_VIRTUAL_KEYBOARD") == "1"; }
+
+std::unique_ptr<HidBackend> MakeVirtualHidBackend() { return std::make_unique<VirtualHidBackend>(); }
+
+}  // namespace keyloom::platform
