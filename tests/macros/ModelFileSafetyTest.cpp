@@ -155,11 +155,11 @@ class FullForReplacements : public platform::IAtomicFileWriter {
 class NotingWriter : public platform::IAtomicFileWriter {
  public:
   bool Write(const std::string& path, std::string_view bytes) override {
-    written.push_back(std::filesystem::path(path).filename());
+    written.push_back(std::filesystem::path(path).filename().string());
     return platform::SystemAtomicFileWriter().Write(path, bytes);
   }
   bool CreateNew(const std::string& path, std::string_view bytes) override {
-    created.push_back(std::filesystem::path(path).filename());
+    created.push_back(std::filesystem::path(path).filename().string());
     return platform::SystemAtomicFileWriter().CreateNew(path, bytes);
   }
   std::vector<std::string> written;

@@ -1,8 +1,9 @@
 #include <windows.h>
 
+#include <functional>
 #include <random>
 
-#include "platform/AtomicFileWriter.h"
+#include "platform/windows/AtomicFileWriterWindows.h"
 #include "platform/windows/DeviceNames.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/Win32Error.h"
@@ -104,7 +105,9 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
-  bool Fill(std::string_view bytes, size_t allowed) {
+  // `write` puts the content into the open file; false with the reason in
+  // GetLastError().
+  bool Fill(const std::function<bool(HANDLE)>& write) {
     static constexpr wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::minstd_rand random(std::random_device{}());
     for (int attempt = 0; attempt < 100 && name_.empty(); ++attempt) {
@@ -119,7 +122,9 @@ class TempFile {
         return FailWithError(error);
       }
       name_ = candidate;
-      return Write(file, bytes, allowed);
+      if (!write(file.get())) return FailWithLastError();
+      if (!FlushFileBuffers(file.get())) return FailWithLastError();
+      return file.Close() || FailWithLastError();
     }
     return name_.empty() ? FailWithError(ERROR_FILE_EXISTS) : false;
   }
@@ -128,72 +133,65 @@ class TempFile {
   void Forget() { name_.clear(); }
 
  private:
-  static bool Write(Handle& file, std::string_view bytes, size_t allowed) {
-    const std::string_view written = bytes.substr(0, allowed);
-    size_t done = 0;
-    while (done < written.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(written.size() - done, 1u << 30));
-      DWORD n = 0;
-      if (!WriteFile(file.get(), written.data() + done, chunk, &n, nullptr)) return FailWithLastError();
-      done += n;
-    }
-    if (allowed < bytes.size()) return FailWithError(ERROR_DISK_FULL);
-    if (!FlushFileBuffers(file.get())) return FailWithLastError();
-    return file.Close() || FailWithLastError();
-  }
-
   Place place_;
   std::wstring name_;
 };
 
-class AtomicFileWriterWindows final : public IAtomicFileWriter {
- public:
-  explicit AtomicFileWriterWindows(WriteFault fault) : fault_(fault) {}
+}  // namespace
 
-  bool Write(const std::string& requested, std::string_view bytes) override {
-    std::wstring wide;
-    if (requested.empty() || !windows::WidenUtf8(requested, wide)) return FailWithError(ERROR_FILE_NOT_FOUND);
-    std::wstring path;
-    bool exists = false;
-    if (!Examine(wide, path, exists)) return false;
-    const Place place = Split(path);
-    if (place.base.empty()) return Fail({FileFault::NotRegular, 0});
-    TempFile temp(place);
-    if (!temp.Fill(bytes, fault_.failAfterBytes)) return false;
-    if (exists) {
-      // ReplaceFileW keeps what the user gave the old file (its security
-      // settings, attributes, alternate streams); when it cannot (another
-      // volume under a link, a file system without it), a plain
-      // write-through rename over the old file still replaces it whole.
-      if (!ReplaceFileW(path.c_str(), temp.name().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr) &&
-          !MoveFileExW(temp.name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return FailWithLastError();
-      }
-    } else if (!MoveFileExW(temp.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+bool AtomicFileWriterWindows::WriteContent(void* file, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD n = 0;
+    if (!WriteFile(static_cast<HANDLE>(file), bytes.data() + done, chunk, &n, nullptr)) return false;
+    done += n;
+  }
+  return true;
+}
+
+bool AtomicFileWriterWindows::Write(const std::string& requested, std::string_view bytes) {
+  std::wstring wide;
+  if (requested.empty() || !windows::WidenUtf8(requested, wide)) return FailWithError(ERROR_FILE_NOT_FOUND);
+  std::wstring path;
+  bool exists = false;
+  if (!Examine(wide, path, exists)) return false;
+  const Place place = Split(path);
+  if (place.base.empty()) return Fail({FileFault::NotRegular, 0});
+  TempFile temp(place);
+  if (!temp.Fill([&](HANDLE file) { return WriteContent(file, bytes); })) return false;
+  if (exists) {
+    // ReplaceFileW keeps what the user gave the old file (its security
+    // settings, attributes, alternate streams); when it cannot (another
+    // volume under a link, a file system without it), a plain
+    // write-through rename over the old file still replaces it whole.
+    if (!ReplaceFileW(path.c_str(), temp.name().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                      nullptr) &&
+        !MoveFileExW(temp.name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return FailWithLastError();
     }
-    temp.Forget();
-    return true;
+  } else if (!MoveFileExW(temp.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    return FailWithLastError();
   }
+  temp.Forget();
+  return true;
+}
 
-  bool CreateNew(const std::string& requested, std::string_view bytes) override {
-    std::wstring path;
-    if (requested.empty() || !windows::WidenUtf8(requested, path)) return FailWithError(ERROR_FILE_NOT_FOUND);
-    const Place place = Split(path);
-    if (place.base.empty()) return FailWithError(ERROR_FILE_NOT_FOUND);
-    if (windows::IsDevicePath(path)) return Fail({FileFault::NotRegular, 0});
-    TempFile temp(place);
-    if (!temp.Fill(bytes, fault_.failAfterBytes)) return false;
-    // Without MOVEFILE_REPLACE_EXISTING the rename fails on a taken name.
-    if (!MoveFileExW(temp.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return FailWithLastError();
-    temp.Forget();
-    return true;
-  }
+bool AtomicFileWriterWindows::CreateNew(const std::string& requested, std::string_view bytes) {
+  std::wstring path;
+  if (requested.empty() || !windows::WidenUtf8(requested, path)) return FailWithError(ERROR_FILE_NOT_FOUND);
+  const Place place = Split(path);
+  if (place.base.empty()) return FailWithError(ERROR_FILE_NOT_FOUND);
+  if (windows::IsDevicePath(path)) return Fail({FileFault::NotRegular, 0});
+  TempFile temp(place);
+  if (!temp.Fill([&](HANDLE file) { return WriteContent(file, bytes); })) return false;
+  // Without MOVEFILE_REPLACE_EXISTING the rename fails on a taken name.
+  if (!MoveFileExW(temp.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return FailWithLastError();
+  temp.Forget();
+  return true;
+}
 
- private:
-  WriteFault fault_;
-};
+namespace {
 
 ULONGLONG AsNumber(const FILETIME& time) {
   return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -209,8 +207,8 @@ ULONGLONG ProcessStart() {
 
 }  // namespace
 
-std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter(WriteFault fault) {
-  return std::make_unique<AtomicFileWriterWindows>(fault);
+std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter() {
+  return std::make_unique<AtomicFileWriterWindows>();
 }
 
 int RemoveStaleTemporaries(const std::string& requested) {
@@ -236,26 +234,5 @@ int RemoveStaleTemporaries(const std::string& requested) {
   FindClose(search);
   return removed;
 }
-
-namespace {
-
-// The writer every model file saves through, the system's unless a test put
-// another in place.
-IAtomicFileWriter*& CurrentWriter() {
-  // The system's writer is never freed, like the models that use it.
-  static IAtomicFileWriter* system = MakeAtomicFileWriter().release();
-  static IAtomicFileWriter* current = system;
-  return current;
-}
-
-}  // namespace
-
-IAtomicFileWriter& AtomicFileWriter() { return *CurrentWriter(); }
-
-ScopedAtomicFileWriter::ScopedAtomicFileWriter(IAtomicFileWriter& writer) : previous_(CurrentWriter()) {
-  CurrentWriter() = &writer;
-}
-
-ScopedAtomicFileWriter::~ScopedAtomicFileWriter() { CurrentWriter() = previous_; }
 
 }  // namespace keyloom::platform

@@ -3,11 +3,11 @@
 namespace keyloom::platform::windows {
 
 bool IsOwnInjectedKey(const KBDLLHOOKSTRUCT& record) {
-  return (record.flags & LLKHF_INJECTED) != 0 && record.dwExtraInfo == kKeyloomExtraInfo;
+  return (record.flags & kLlkhfInjected) != 0 && record.dwExtraInfo == kKeyloomExtraInfo;
 }
 
 int32_t KeyCodeOf(const KBDLLHOOKSTRUCT& record) {
-  return static_cast<int32_t>(record.vkCode & 0xFF) + ((record.flags & LLKHF_EXTENDED) ? 0x100 : 0);
+  return static_cast<int32_t>(record.vkCode & 0xFF) + ((record.flags & kLlkhfExtended) ? 0x100 : 0);
 }
 
 }  // namespace keyloom::platform::windows

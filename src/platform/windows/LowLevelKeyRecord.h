@@ -13,7 +13,7 @@ namespace keyloom::platform::windows {
 // kPassedOnFlag above all) must never seem to come from the system.
 inline constexpr uint32_t kLowerIntegrityInjected = 0x02;
 inline constexpr uint32_t kSystemHookFlags =
-    LLKHF_EXTENDED | kLowerIntegrityInjected | LLKHF_INJECTED | LLKHF_ALTDOWN | LLKHF_UP;
+    kLlkhfExtended | kLowerIntegrityInjected | kLlkhfInjected | kLlkhfAltDown | kLlkhfUp;
 
 // The engine's record of one system record (the system's KBDLLHOOKSTRUCT,
 // or anything with its field names). The virtual-key code keeps its low

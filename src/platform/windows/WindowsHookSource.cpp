@@ -1,5 +1,3 @@
-// The engine's names first: <windows.h> defines several of them as macros
-// with the same values, which must not reach the engine's declarations.
 #include "platform/windows/WindowsHookSource.h"
 
 #include "platform/windows/LowLevelKeyRecord.h"
@@ -25,7 +23,7 @@ class WindowsHookSource final : public IKeyboardHookSource {
   ~WindowsHookSource() override { Uninstall(); }
 
   bool Install(int hookType, HookProcedure procedure) override {
-    if (hookType != WH_KEYBOARD_LL || !procedure || hook_) return false;
+    if (hookType != kWhKeyboardLl || !procedure || hook_) return false;
     WindowsHookSource* none = nullptr;
     if (!installedSource.compare_exchange_strong(none, this)) return false;
     procedure_ = std::move(procedure);

@@ -1,11 +1,6 @@
-// The engine's names first; see WindowsHookSource.cpp.
 #include "platform/windows/WindowsKeyInjector.h"
 
 #include "platform/windows/KeyInput.h"
-
-// <windows.h> maps MapVirtualKey to its wide or narrow form, which would
-// rename the method below.
-#undef MapVirtualKey
 
 namespace keyloom::platform::windows {
 namespace {
@@ -18,8 +13,8 @@ class WindowsKeyInjector final : public IKeyInjector {
     SendInput(1, &input, sizeof input);
   }
 
-  uint32_t MapVirtualKey(uint32_t code, uint32_t mapType) override {
-    if (mapType != MAPVK_VK_TO_VSC) return 0;
+  uint32_t MapVirtualKeyCode(uint32_t code, uint32_t mapType) override {
+    if (mapType != kMapVkVkToVsc) return 0;
     return MapVirtualKeyW(code, MAPVK_VK_TO_VSC);
   }
 };

@@ -5,12 +5,6 @@
 // hand on Windows (docs/windows.md).
 #include <gtest/gtest.h>
 
-// The engine's names before <windows.h>, which defines several of them as
-// macros of the same values.
-#include "platform/KeyInjector.h"
-#include "platform/KeyboardHookSource.h"
-#include "platform/Shell.h"
-
 #include <windows.h>
 
 #include <chrono>
@@ -21,9 +15,10 @@
 #include "platform/windows/DeviceChangeWindow.h"
 #include "platform/windows/Utf16.h"
 
-// <windows.h> maps MapVirtualKey to its wide form, the injector's method
-// included.
-#undef MapVirtualKey
+// After <windows.h>: the interfaces must compile beside its macros.
+#include "platform/KeyInjector.h"
+#include "platform/KeyboardHookSource.h"
+#include "platform/Shell.h"
 
 namespace keyloom::platform {
 namespace {
@@ -72,9 +67,9 @@ TEST(DeviceChangeWindow, HandsArrivalsWithTheirPathToTheHandler) {
 TEST(WindowsKeyInjector, MapsVirtualKeysToSetOneScanCodes) {
   const auto injector = CreateKeyInjector();
   ASSERT_TRUE(injector);
-  EXPECT_EQ(injector->MapVirtualKey('A', MAPVK_VK_TO_VSC), 0x1Eu);
-  EXPECT_EQ(injector->MapVirtualKey(VK_RETURN, MAPVK_VK_TO_VSC), 0x1Cu);
-  EXPECT_EQ(injector->MapVirtualKey('A', 1), 0u) << "only virtual key to scan code is offered";
+  EXPECT_EQ(injector->MapVirtualKeyCode('A', kMapVkVkToVsc), 0x1Eu);
+  EXPECT_EQ(injector->MapVirtualKeyCode(VK_RETURN, kMapVkVkToVsc), 0x1Cu);
+  EXPECT_EQ(injector->MapVirtualKeyCode('A', 1), 0u) << "only virtual key to scan code is offered";
 }
 
 TEST(WindowsHookSource, RefusesOtherHookTypesAndASecondInstall) {
@@ -82,11 +77,11 @@ TEST(WindowsHookSource, RefusesOtherHookTypesAndASecondInstall) {
   ASSERT_TRUE(hook);
   const HookProcedure pass = [](int, uint32_t, ::keyloom::platform::KBDLLHOOKSTRUCT*) -> intptr_t { return 0; };
   EXPECT_FALSE(hook->Uninstall());
-  EXPECT_FALSE(hook->Install(WH_KEYBOARD, pass));
-  ASSERT_TRUE(hook->Install(WH_KEYBOARD_LL, pass));
-  EXPECT_FALSE(hook->Install(WH_KEYBOARD_LL, pass));
+  EXPECT_FALSE(hook->Install(kWhKeyboard, pass));
+  ASSERT_TRUE(hook->Install(kWhKeyboardLl, pass));
+  EXPECT_FALSE(hook->Install(kWhKeyboardLl, pass));
   auto other = CreateKeyboardHookSource(0x1234, 0x5678);
-  EXPECT_FALSE(other->Install(WH_KEYBOARD_LL, pass)) << "one low-level hook per process";
+  EXPECT_FALSE(other->Install(kWhKeyboardLl, pass)) << "one low-level hook per process";
   EXPECT_TRUE(hook->Uninstall());
   EXPECT_FALSE(hook->Uninstall());
 }
@@ -102,29 +97,29 @@ TEST(WindowsHookSource, SeesInjectedKeysButNeverKeyloomsOwn) {
   auto hook = CreateKeyboardHookSource(0x1234, 0x5678);
   const auto injector = CreateKeyInjector(hook.get());
   std::vector<Seen> seen;
-  ASSERT_TRUE(hook->Install(WH_KEYBOARD_LL, [&](int code, uint32_t message, ::keyloom::platform::KBDLLHOOKSTRUCT* event) {
+  ASSERT_TRUE(hook->Install(kWhKeyboardLl, [&](int code, uint32_t message, ::keyloom::platform::KBDLLHOOKSTRUCT* event) {
     seen.push_back({message, event->vkCode, event->flags, event->dwExtraInfo});
     // Swallowed, so the test's keys never reach whatever the session runs.
-    return code == HC_ACTION ? intptr_t{1} : intptr_t{0};
+    return code == kHcAction ? intptr_t{1} : intptr_t{0};
   }));
 
-  const uint8_t scan = static_cast<uint8_t>(injector->MapVirtualKey(VK_F13, MAPVK_VK_TO_VSC));
+  const uint8_t scan = static_cast<uint8_t>(injector->MapVirtualKeyCode(VK_F13, kMapVkVkToVsc));
   injector->KeybdEvent(VK_F13, scan, 0, kKeyloomExtraInfo);  // keyloom's own: never seen
-  injector->KeybdEvent(VK_F13, scan, KEYEVENTF_KEYUP, kKeyloomExtraInfo);
+  injector->KeybdEvent(VK_F13, scan, kKeyEventFKeyUp, kKeyloomExtraInfo);
   injector->KeybdEvent(VK_F14, scan, 0, 0x1234);               // another program's
-  injector->KeybdEvent(VK_F14, scan, KEYEVENTF_KEYUP, 0x1234);
+  injector->KeybdEvent(VK_F14, scan, kKeyEventFKeyUp, 0x1234);
   const bool arrived = PumpUntil([&] { return seen.size() >= 2; });
   hook->Uninstall();
   ASSERT_TRUE(arrived) << "the hook saw " << seen.size() << " events";
   // Both of keyloom's own events came first; had they reached the
   // procedure, they would lead the list.
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].message, uint32_t{WM_KEYDOWN});
+  EXPECT_EQ(seen[0].message, kWmKeyDown);
   EXPECT_EQ(seen[0].vk, uint32_t{VK_F14});
-  EXPECT_NE(seen[0].flags & LLKHF_INJECTED, 0u);
+  EXPECT_NE(seen[0].flags & kLlkhfInjected, 0u);
   EXPECT_EQ(seen[0].extra, uintptr_t{0x1234});
-  EXPECT_EQ(seen[1].message, uint32_t{WM_KEYUP});
-  EXPECT_NE(seen[1].flags & LLKHF_UP, 0u);
+  EXPECT_EQ(seen[1].message, kWmKeyUp);
+  EXPECT_NE(seen[1].flags & kLlkhfUp, 0u);
 }
 
 TEST(WindowsShell, StartsAProgramWithItsArguments) {

@@ -59,7 +59,7 @@ TEST(EngineOnWindows, AnUpperCaseArrivalMessageNamesTheConfiguredKeyboard) {
   DeviceConfig config;
   config.vid = 0x1234;
   config.pid = 0x5678;
-  config.interface = 1;
+  config.usbInterface = 1;
   config.subdevice = -1;
   std::vector<bool> keyboard;
   platform::windows::DeviceChangeWindow window([&](const platform::windows::DeviceInterfaceChange& change) {

@@ -7,6 +7,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/DataFileReader.h"
 #include "platform/windows/Utf16.h"
+#include "support/FullDiskFileWriter.h"
 
 namespace keyloom::platform {
 
@@ -57,7 +58,7 @@ TEST(AtomicFileWriterWindows, AFailedSaveKeepsTheOldFileWhole) {
   WinTempDir dir;
   const std::string path = dir.File("ledeffect.xml");
   WritePlain(path, "the settings before");
-  const auto writer = MakeAtomicFileWriter(WriteFault{5});
+  const auto writer = test::MakeFullDiskFileWriter(5);
   EXPECT_FALSE(writer->Write(path, "the settings after"));
   EXPECT_EQ(LastFileStatus().fault, FileFault::DiskFull);
   EXPECT_EQ(ReadWhole(path), "the settings before");

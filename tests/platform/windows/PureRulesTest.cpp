@@ -256,20 +256,20 @@ TEST_P(HookRecord, BecomesTheEnginesRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Events, HookRecord,
     testing::Values(HookRow{"main Enter", {0x0D, 0x1C, 0, 1000, 0}, 0x0D, 0, 13, false},
-                    HookRow{"keypad Enter is extended", {0x0D, 0x1C, LLKHF_EXTENDED, 1001, 0}, 0x0D, LLKHF_EXTENDED,
+                    HookRow{"keypad Enter is extended", {0x0D, 0x1C, kLlkhfExtended, 1001, 0}, 0x0D, kLlkhfExtended,
                             269, false},
-                    HookRow{"release of right Ctrl", {0xA3, 0x1D, LLKHF_EXTENDED | LLKHF_UP, 2, 0}, 0xA3,
-                            LLKHF_EXTENDED | LLKHF_UP, 0x1A3, false},
-                    HookRow{"keyloom's own key", {0x41, 0x1E, LLKHF_INJECTED, 3, 0xFFFFFFFF}, 0x41, LLKHF_INJECTED,
+                    HookRow{"release of right Ctrl", {0xA3, 0x1D, kLlkhfExtended | kLlkhfUp, 2, 0}, 0xA3,
+                            kLlkhfExtended | kLlkhfUp, 0x1A3, false},
+                    HookRow{"keyloom's own key", {0x41, 0x1E, kLlkhfInjected, 3, 0xFFFFFFFF}, 0x41, kLlkhfInjected,
                             0x41, true},
-                    HookRow{"another program's key", {0x41, 0x1E, LLKHF_INJECTED, 4, 0}, 0x41, LLKHF_INJECTED, 0x41,
+                    HookRow{"another program's key", {0x41, 0x1E, kLlkhfInjected, 4, 0}, 0x41, kLlkhfInjected, 0x41,
                             false},
                     HookRow{"keyloom's mark without injection", {0x41, 0x1E, 0, 5, 0xFFFFFFFF}, 0x41, 0, 0x41, false},
-                    HookRow{"a near-miss mark", {0x41, 0x1E, LLKHF_INJECTED, 6, 0xFFFFFFFE}, 0x41, LLKHF_INJECTED,
+                    HookRow{"a near-miss mark", {0x41, 0x1E, kLlkhfInjected, 6, 0xFFFFFFFE}, 0x41, kLlkhfInjected,
                             0x41, false},
                     // Bits no system sets, keyloom's passed-on bit among them, never get through.
-                    HookRow{"unknown flag bits", {0x41, 0x1E, kPassedOnFlag | 0x40 | LLKHF_ALTDOWN, 7, 0}, 0x41,
-                            LLKHF_ALTDOWN, 0x41, false},
+                    HookRow{"unknown flag bits", {0x41, 0x1E, kPassedOnFlag | 0x40 | kLlkhfAltDown, 7, 0}, 0x41,
+                            kLlkhfAltDown, 0x41, false},
                     HookRow{"code above a byte", {0x1041, 0x1E, 0, 8, 0}, 0x41, 0, 0x41, false}),
     [](const testing::TestParamInfo<HookRow>& info) {
       std::string name;
