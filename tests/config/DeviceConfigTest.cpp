@@ -22,14 +22,22 @@ DeviceConfig LoadText(const std::string& text) {
 // Something other than a file where config.xml should be: start-up must go
 // on with defaults, neither hanging on a pipe nor sizing a buffer from a folder.
 TEST(DeviceConfig, AFolderOrAPipeInPlaceOfTheFile_GivesTheDefaultsAtOnce) {
+#ifdef _WIN32
+  // Windows has no named pipes among files; its device names are the data
+  // file reader's own tests (tests/platform/windows).
+  for (const char* kind : {"folder"}) {
+#else
   for (const char* kind : {"folder", "pipe"}) {
+#endif
     SCOPED_TRACE(kind);
     test::TempDir dir;
     const std::string path = (dir.path() / "config.xml").string();
     if (std::string(kind) == "folder") {
       std::filesystem::create_directory(path);
     } else {
+#ifndef _WIN32
       ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+#endif
     }
     DeviceConfig config;
     config.chinese = true;

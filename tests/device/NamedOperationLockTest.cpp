@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -118,6 +120,9 @@ TEST_F(DeviceLockConcurrency, DifferentOperationsOnTwoThreads_MayOverlap) {
   EXPECT_EQ(most.load(), 2);
 }
 
+// Through a POSIX shell; the Windows build checks its named mutexes across
+// processes in tests/platform/windows.
+#ifndef _WIN32
 TEST(NamedOperationLock, AnotherProcessHoldingTheName_MakesThisOneWait) {
   test::TempDir dir;
   const std::string marker = dir.File("released");
@@ -137,6 +142,7 @@ TEST(NamedOperationLock, AnotherProcessHoldingTheName_MakesThisOneWait) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace keyloom

@@ -65,7 +65,8 @@ std::ostream& operator<<(std::ostream& out, const ModelCase& c) { return out << 
 
 std::vector<std::string> FolderNames(const test::TempDir& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -154,11 +155,11 @@ class FullForReplacements : public platform::IAtomicFileWriter {
 class NotingWriter : public platform::IAtomicFileWriter {
  public:
   bool Write(const std::string& path, std::string_view bytes) override {
-    written.push_back(std::filesystem::path(path).filename());
+    written.push_back(std::filesystem::path(path).filename().string());
     return platform::SystemAtomicFileWriter().Write(path, bytes);
   }
   bool CreateNew(const std::string& path, std::string_view bytes) override {
-    created.push_back(std::filesystem::path(path).filename());
+    created.push_back(std::filesystem::path(path).filename().string());
     return platform::SystemAtomicFileWriter().CreateNew(path, bytes);
   }
   std::vector<std::string> written;
@@ -190,8 +191,10 @@ TEST_P(ModelFileSafety, ForeignThingInPlace_ShouldBeLeftAlone) {
   const std::vector<Thing> things = {
       {"folder", [](const std::string& p) { std::filesystem::create_directory(p); },
        [](const std::string& p) { return std::filesystem::is_directory(p); }},
+#ifndef _WIN32  // no named pipes among files there
       {"pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
        [](const std::string& p) { return std::filesystem::is_fifo(p); }},
+#endif
       {"huge file",
        [](const std::string& p) {
          std::ofstream(p) << "<effect sel=\"3\">";
@@ -212,7 +215,8 @@ TEST_P(ModelFileSafety, ForeignThingInPlace_ShouldBeLeftAlone) {
     EXPECT_FALSE(fresh->Save());
     EXPECT_TRUE(thing.stillThere(path));
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{GetParam().file}) << "no backup, no temporary file";
     ASSERT_EQ(log.Reported().size(), 1u);
     EXPECT_FALSE(log.Reported()[0].status.ok());

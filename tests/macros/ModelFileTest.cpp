@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> Backups(const test::TempDir& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    if (entry.path().filename().string().starts_with("a.xml.bad-")) names.push_back(entry.path().filename());
+    if (entry.path().filename().string().starts_with("a.xml.bad-"))
+      names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -7,10 +7,14 @@ keyloom_add_test(macros_library_tests
     ${CMAKE_CURRENT_LIST_DIR}/KeyRecordListTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModelFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModelFileSafetyTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MacroSaveKillTest.cpp
   LIBS keyloom_macros keyloom_lighting keyloom_testsupport)
 
-# The process the kill-during-save test starts and kills.
+# The process the kill-during-save test starts and kills, with fork and
+# signals: not in the Windows build.
+if(WIN32)
+  return()
+endif()
+target_sources(macros_library_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MacroSaveKillTest.cpp)
 add_executable(macro_save_loop ${CMAKE_CURRENT_LIST_DIR}/MacroSaveLoop.cpp)
 set_target_properties(macro_save_loop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 target_include_directories(macro_save_loop PRIVATE ${CMAKE_SOURCE_DIR}/src)
