@@ -37,20 +37,24 @@ void SimpleThread::Wake() {
 }
 
 void SimpleThread::Start(void* context) {
+  std::unique_lock lock(queueMutex_);
   // A thread that has ended (the worker through its idle callback) is
   // collected first, outside the lock: it may still be taking the lock on
-  // its way out.
-  std::thread endedTimer;
-  std::thread endedWorker;
-  {
-    std::lock_guard lock(queueMutex_);
+  // its way out. Another may end while the lock is let go, so look again
+  // until none is left to collect; a thread not marked running is then
+  // always collected, and a new one never replaces one not yet joined.
+  for (;;) {
+    std::thread endedTimer;
+    std::thread endedWorker;
     if (!timerRunning_) endedTimer = std::move(timer_);
     if (!workerRunning_) endedWorker = std::move(worker_);
+    if (!endedTimer.joinable() && !endedWorker.joinable()) break;
+    lock.unlock();
+    if (endedTimer.joinable()) endedTimer.join();
+    if (endedWorker.joinable()) endedWorker.join();
+    lock.lock();
   }
-  if (endedTimer.joinable()) endedTimer.join();
-  if (endedWorker.joinable()) endedWorker.join();
 
-  std::lock_guard lock(queueMutex_);
   context_ = context;
   if (!timerRunning_) {
     timerRunning_ = true;
