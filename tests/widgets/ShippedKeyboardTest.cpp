@@ -4,16 +4,16 @@
 #include <set>
 
 #include "macros/KeyNameTable.h"
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 #include "ui/toolkit/ResourceProvider.h"
 #include "widgets/KeyboardPictureFixture.h"
 
 namespace keyloom::widgets::test {
 namespace {
 
-using platform::linux_input::FindKeyByEvdev;
-using platform::linux_input::KeyRow;
-using platform::linux_input::KeyRows;
+using platform::FindKeyByEvdev;
+using platform::KeyRow;
+using platform::KeyRows;
 
 // The row the hook reports for a key id (virtual-key code + 0x100 when
 // extended): a row with that code and flag whose evdev code the hook maps

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 
 namespace keyloom::platform::linux_input {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 
 namespace keyloom::platform::linux_input {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 #include "platform/linux/PermissionHint.h"
 #include "platform/linux/UinputKeyOutput.h"
 

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 
 namespace keyloom::platform {
 
@@ -41,7 +41,7 @@ void VirtualHookSource::Deliver(uint32_t code, bool down, uint32_t timeMs) {
   // Translated as the Linux hook translates the real keyboard's keys, so
   // both report the same records (generic Shift as the left Shift, Alt
   // making system keys, the keypad with NumLock on).
-  const int evdev = linux_input::EvdevFromVirtualKey(code & 0xFF, (code & 0x100) != 0);
+  const int evdev = EvdevFromVirtualKey(code & 0xFF, (code & 0x100) != 0);
   linux_input::LowLevelKey key;
   if (!translator_.Translate(evdev, down ? 1 : 0, timeMs, true, &key)) {
     keyboard_.LogKey(code, down, "passed");

@@ -1,6 +1,6 @@
 #include "platform/virtual/VirtualKeyInjector.h"
 
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 
 namespace keyloom::platform {
 
@@ -11,7 +11,7 @@ void VirtualKeyInjector::KeybdEvent(uint8_t vk, uint8_t, uint32_t flags, uintptr
 }
 
 uint32_t VirtualKeyInjector::MapVirtualKeyCode(uint32_t code, uint32_t mapType) {
-  return mapType == kMapVkVkToVsc ? linux_input::MapVirtualKeyToScanCode(code) : 0;
+  return mapType == kMapVkVkToVsc ? MapVirtualKeyToScanCode(code) : 0;
 }
 
 }  // namespace keyloom::platform

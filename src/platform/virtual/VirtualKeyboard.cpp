@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cwctype>
 
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 
 namespace keyloom::platform {
 namespace {
@@ -65,7 +65,7 @@ bool ParseKeyNumber(std::string_view text, uint32_t* value) {
 bool HasKey(uint32_t code) {
   const uint32_t vk = code & 0xFF;
   if (code > 0x1FF || vk == 0 || vk == 0xFF) return false;
-  return linux_input::EvdevFromVirtualKey(vk, (code & 0x100) != 0) != 0;
+  return EvdevFromVirtualKey(vk, (code & 0x100) != 0) != 0;
 }
 
 }  // namespace

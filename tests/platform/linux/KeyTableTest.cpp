@@ -1,4 +1,4 @@
-#include "platform/linux/KeyTable.h"
+#include "platform/KeyTable.h"
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
