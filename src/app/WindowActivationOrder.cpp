@@ -8,7 +8,9 @@
 namespace keyloom {
 
 WindowActivationOrder::WindowActivationOrder(QObject* parent) : QObject(parent) {
-  connect(qApp, &QGuiApplication::focusWindowChanged, this, &WindowActivationOrder::OnFocusWindowChanged);
+  // A command-line client runs a plain QCoreApplication: no windows to follow.
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(gui, &QGuiApplication::focusWindowChanged, this, &WindowActivationOrder::OnFocusWindowChanged);
 }
 
 void WindowActivationOrder::OnFocusWindowChanged(QWindow* window) {
