@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,7 +115,7 @@ class StartupProcess : public testing::Test {
     QProcess* second = Start({});
     EXPECT_TRUE(second->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
     return second->readAllStandardOutput().trimmed().toStdString();
   }
 
@@ -122,6 +123,8 @@ class StartupProcess : public testing::Test {
     ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
     EXPECT_TRUE(p->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    // What it said on the way out explains an exit status the caller did not expect.
+    if (p->exitCode() != 0) std::fprintf(stderr, "keyloom ended with %d:\n%s", p->exitCode(), p->readAllStandardError().constData());
     return p->exitCode();
   }
 

@@ -42,6 +42,13 @@ class WaylandProcess : public test::StartupProcess {
     env_["WAYLAND_DISPLAY"] = kDisplay;
     env_["DISPLAY"] = QString();  // no X server to fall back on
     env_["KEYLOOM_VIRTUAL_KEYBOARD"] = "1";
+#if defined(__SANITIZE_ADDRESS__)
+    // keyloom draws its widgets into shared memory; Qt sets up Mesa's EGL
+    // driver beside that all the same, and the driver, unloaded at exit,
+    // leaves allocations LeakSanitizer can neither name nor suppress. The
+    // plain build keeps the desktop's usual set-up.
+    env_["QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"] = "none";
+#endif
     reportShown_ = folder_.path() / "shown";
   }
 
