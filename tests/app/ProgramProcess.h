@@ -124,7 +124,8 @@ class StartupProcess : public testing::Test {
     EXPECT_TRUE(p->waitForFinished(kStartTimeoutMs));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     // What it said on the way out explains an exit status the caller did not expect.
-    if (p->exitCode() != 0) std::fprintf(stderr, "keyloom ended with %d:\n%s", p->exitCode(), p->readAllStandardError().constData());
+    if (p->exitCode() != 0)
+      std::fprintf(stderr, "keyloom ended with %d:\n%s", p->exitCode(), p->readAllStandardError().constData());
     return p->exitCode();
   }
 
