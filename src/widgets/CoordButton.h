@@ -23,6 +23,8 @@ struct CoordButton {
   int32_t checked = 0;
   int32_t hover = 0;
   int32_t pressed = 0;
+  int32_t kind = -1;  // the kind of assignment its mark shows (KeyMarkKind); -1 none
+  int32_t lit = 0;    // held down on the keyboard right now
 
   bool Contains(const QPoint& p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }
   // The area as a Qt rectangle; a null one when the area is empty.

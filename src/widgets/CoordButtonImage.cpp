@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "config/CNumber.h"
 #include "config/XmlLookup.h"
 #include "ui/toolkit/UiApp.h"
+#include "widgets/SKeyLegend.h"
 
 namespace keyloom::widgets {
 namespace {
@@ -89,6 +91,11 @@ bool CoordButtonImage::SetAttribute(const QString& name, const QString& value) {
   if (name == QLatin1String("bg")) return LoadPicture(value, background_);
   if (name == QLatin1String("chking")) return SetLazyPicture(value, hover_);
   if (name == QLatin1String("chked")) return SetLazyPicture(value, checked_);
+  if (name == QLatin1String("lit")) return SetLazyPicture(value, lit_);
+  if (SetKeyMarkColour(app(), name, value, markColours_)) {
+    update();
+    return true;
+  }
   if (name == QLatin1String("crdxml")) {
     coordinateFile_ = app().definition().ResolveString(value);
     return true;
@@ -190,6 +197,83 @@ void CoordButtonImage::ToggleButtonChecked(int32_t id) {
   update();
 }
 
+void CoordButtonImage::SetButtonKind(int32_t id, KeyMarkKind kind) {
+  for (CoordButton& button : buttons_) {
+    if (id != kAllButtons && button.id != id) continue;
+    button.kind = static_cast<int32_t>(kind);
+    if (id != kAllButtons) break;
+  }
+  update();
+}
+
+void CoordButtonImage::SetButtonLit(int32_t id, bool lit) {
+  for (CoordButton& button : buttons_) {
+    if (button.id != id) continue;
+    if (button.lit == (lit ? 1 : 0)) return;
+    button.lit = lit ? 1 : 0;
+    update(button.Area());
+    return;
+  }
+}
+
+void CoordButtonImage::ClearLit() {
+  bool any = false;
+  for (CoordButton& button : buttons_) {
+    any = any || button.lit != 0;
+    button.lit = 0;
+  }
+  if (any) update();
+}
+
+void CoordButtonImage::SetNotice(const QString& notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  update();
+}
+
+QRectF CoordButtonImage::MarkBox(int32_t id) const {
+  // A small square in the key's top-right corner, clear of its label.
+  constexpr qreal kSide = 7;
+  constexpr qreal kInset = 5;
+  for (const CoordButton& button : buttons_) {
+    if (button.id != id) continue;
+    const QRect area = button.Area();
+    if (area.isNull()) return {};
+    return QRectF(area.right() + 1 - kInset - kSide, area.top() + kInset, kSide, kSide);
+  }
+  return {};
+}
+
+void CoordButtonImage::PaintMarks(QPainter& painter, const QPoint& origin) const {
+  for (const CoordButton& button : buttons_) {
+    const KeyMarkKind kind = KeyMarkKindOf(button.kind);
+    if (kind == KeyMarkKind::None) continue;
+    DrawKeyMark(painter, MarkBox(button.id).translated(origin), kind, markColours_[static_cast<int>(kind)]);
+  }
+}
+
+void CoordButtonImage::PaintNotice(QPainter& painter) const {
+  if (notice_.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // The keys stay visible under the veil, so the user still sees their
+  // marks; the line says why they do not answer.
+  painter.fillRect(rect(), QColor(0x10, 0x12, 0x17, 170));
+  const QString text = app().translator().Translate(notice_);
+  QFont f = font();
+  f.setPixelSize(15);
+  painter.setFont(f);
+  const QFontMetrics metrics(f);
+  const QSize box(metrics.horizontalAdvance(text) + 48, metrics.height() + 24);
+  const QRect pill(QPoint((width() - box.width()) / 2, (height() - box.height()) / 2), box);
+  painter.setPen(QPen(QColor(0xF0, 0xB4, 0x5A), 1));
+  painter.setBrush(QColor(0x1E, 0x22, 0x2A));
+  painter.drawRoundedRect(QRectF(pill).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+  painter.setPen(QColor(0xE6, 0xE8, 0xEE));
+  painter.drawText(pill, Qt::AlignCenter, text);
+  painter.restore();
+}
+
 void CoordButtonImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect r = rect();
@@ -212,6 +296,9 @@ void CoordButtonImage::paintEvent(QPaintEvent*) {
   };
   copyKeys(hover_, &CoordButton::hover);
   copyKeys(checked_, &CoordButton::checked);
+  copyKeys(lit_, &CoordButton::lit);
+  PaintMarks(painter, r.topLeft());
+  PaintNotice(painter);
 }
 
 void CoordButtonImage::mouseMoveEvent(QMouseEvent* event) {

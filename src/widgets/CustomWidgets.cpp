@@ -5,6 +5,7 @@
 #include "widgets/SAnimImg.h"
 #include "widgets/SCheckBoxEx.h"
 #include "widgets/SEditEx.h"
+#include "widgets/SKeyLegend.h"
 #include "widgets/SRadioBoxEx.h"
 #include "widgets/SShellNotifyIcon.h"
 #include "widgets/STabCtrl2.h"
@@ -21,6 +22,7 @@ void RegisterCustomWidgets(ui::ClassRegistry& registry) {
   registry.Register<SEditEx>();
   registry.Register<SRadioBoxEx>();
   registry.Register<SCheckBoxEx>();
+  registry.Register<SKeyLegend>();
 }
 
 }  // namespace keyloom::widgets

@@ -10,6 +10,7 @@
 #include "protocol/KeyboardReports.h"
 #include "runtime/SimpleRunable.h"
 #include "ui/mainwindow/FirmwareText.h"
+#include "ui/mainwindow/KeyLabelText.h"
 #include "ui/mainwindow/SaveNoticeText.h"
 #include "ui/toolkit/SButton.h"
 #include "ui/toolkit/SCheckBox.h"
@@ -29,6 +30,12 @@ namespace {
 constexpr const char* kResetQuestion = "All settings will be restored, are you sure you want to   continue?";
 constexpr const char* kInsertDevice = "Please insert USB device";
 constexpr const char* kLatestVersion = "The firmware is already the latest version and no upgrade is required.";
+
+// The subtitle and the picture's notice: what clicking a key does, or why
+// it does nothing.
+constexpr const char* kInviteClick = "Click a key on the keyboard to give it a new meaning";
+constexpr const char* kNotConnectedSubtitle = "Connect the keyboard to give its keys new meanings";
+constexpr const char* kNotConnectedPicture = "The keyboard is not connected: plug it in to assign keys";
 
 // Every key of the picture at once.
 constexpr int kEveryKey = 0x7FFFFFFF;
@@ -62,7 +69,8 @@ CMainDlg::CMainDlg(ui::UiApp& app, const QString& instanceName, Services service
                     }),
       assignments_({services_.records, services_.library, services_.config, [this] { return device_.IsOpen(); },
                     services_.injector, services_.shell, worker_}),
-      panel_(services_.effects, services_.sideLight, *this) {
+      panel_(services_.effects, services_.sideLight, *this),
+      moreMenu_(app) {
   KeyboardHook::Instance().AddListener(this);
 }
 
@@ -110,6 +118,7 @@ int CMainDlg::OnInitDialog() {
   if (notifier_) connect(notifier_.get(), &platform::DeviceNotifier::deviceChanged, this, &CMainDlg::OnDeviceChange);
   // 3.-5. The widgets.
   FindWidgets();
+  RefreshConnectionHints();
   // 6. The first lighting command waits 100 ms from now.
   deviceThread_.RestartPacing();
   // 7. The keyboard: its reply (firmware text, key labels) comes back as an event.
@@ -175,6 +184,7 @@ KeyboardIds CMainDlg::Ids() const {
 
 void CMainDlg::OnDeviceReply(const DeviceReply& reply) {
   if (IsDestroyed()) return;
+  RefreshConnectionHints();
   if (!reply.opened) {
     // The text keeps what it showed; there is no version to show.
     firmwareVersion_ = -1;
@@ -211,6 +221,7 @@ void CMainDlg::OnDeviceChange(platform::DeviceChange event, const QString& path)
   deviceThread_.Close();
   firmwareVersion_ = -1;
   RefreshFirmwareText();
+  RefreshConnectionHints();
   // Unplugging the keyboard ends the program, unless it is restarting after
   // a factory reset.
   if (!factoryResetPending_) DestroyWindow();
@@ -218,11 +229,23 @@ void CMainDlg::OnDeviceChange(platform::DeviceChange event, const QString& path)
 
 void CMainDlg::RefreshKeyLabels() {
   if (!keyboard_) return;
+  // A key is marked exactly when it has a record.
+  keyboard_->SetButtonChecked(kEveryKey, 0);
+  keyboard_->SetButtonKind(kEveryKey, widgets::KeyMarkKind::None);
   for (const KeyRecord& record : services_.records.records) {
     keyboard_->SetButtonChecked(record.code, 1);
+    keyboard_->SetButtonKind(record.code, widgets::KeyMarkKindOf(record.type));
     keyboard_->SetButtonTip(record.code, KeyLabel(record));
   }
   keyboard_->update();
+}
+
+void CMainDlg::RefreshConnectionHints() {
+  const bool open = device_.IsOpen();
+  if (auto* subtitle = FindChildByName2<ui::SWindow>("subtitle"))
+    subtitle->SetWindowText(QString::fromLatin1(open ? kInviteClick : kNotConnectedSubtitle));
+  if (keyboard_) keyboard_->SetNotice(open ? QString() : QString::fromLatin1(kNotConnectedPicture));
+  if (!open && keyboard_) keyboard_->ClearLit();
 }
 
 void CMainDlg::RefreshFirmwareText() {
@@ -264,10 +287,9 @@ void CMainDlg::OnBtnMin(ui::EventArgs&) {
 void CMainDlg::OnBtnMore(ui::EventArgs&) {
   auto* button = FindChildByID2<ui::SImageButton>(65537);
   if (button == nullptr) return;
-  ui::SMenu menu(app());
-  if (!menu.LoadMenu(QStringLiteral("smenuex:menu_more"))) return;
+  if (!moreMenu_.LoadMenu(QStringLiteral("smenuex:menu_more"))) return;
   // Opens under the button, its top-left corner at the button's bottom-left.
-  menu.TrackPopupMenu(button->mapToGlobal(QPoint(0, button->height())), this);
+  moreMenu_.TrackPopupMenu(button->mapToGlobal(QPoint(0, button->height())), this);
 }
 
 void CMainDlg::OnMenuCommand(int command) {
@@ -289,7 +311,7 @@ void CMainDlg::FirmwareCheck() {
 }
 
 void CMainDlg::OnFactoryReset(ui::EventArgs&) {
-  if (services_.messageBox(this, QString::fromLatin1(kResetQuestion), ui::mb::kOkCancel | ui::mb::kIconWarning) !=
+  if (services_.messageBox(this, QString::fromLatin1(kResetQuestion), ui::mb::kOkCancel | ui::mb::kIconWarning | ui::mb::kDefButton2) !=
       ui::mb::kIdOk)
     return;
   // The keyboard restarts after the reset: its unplugging must not end the program.
@@ -312,6 +334,7 @@ void CMainDlg::OnFactoryReset(ui::EventArgs&) {
   panel_.LoadEffect(true);
   if (keyboard_) {
     keyboard_->SetButtonChecked(kEveryKey, 0);
+    keyboard_->SetButtonKind(kEveryKey, widgets::KeyMarkKind::None);
     keyboard_->update();
   }
   services_.records.records.clear();
@@ -373,14 +396,18 @@ int CMainDlg::OnCoordButtonClick(int id, std::wstring name, int direction, uint3
 
 void CMainDlg::ApplyEditorResult(int result, int32_t id, const std::wstring& name) {
   if (result == ui::SHostDialog::kOk) {
-    // The mark comes first and stays even when no record can be made.
-    if (id != 0 && keyboard_) keyboard_->SetButtonChecked(id, 1);
     if (id != 0) {
       const std::optional<KeyRecord> record =
           BuildAssignment(id, name, services_.library, services_.config,
                           [this](int32_t key, std::wstring* keyName) { return PictureKeyName(key, keyName); });
+      // A key is marked only when it has a record that works; without one
+      // it keeps what it had.
       if (record) {
-        if (keyboard_) keyboard_->SetButtonTip(id, KeyLabel(*record));
+        if (keyboard_) {
+          keyboard_->SetButtonChecked(id, 1);
+          keyboard_->SetButtonKind(id, widgets::KeyMarkKindOf(record->type));
+          keyboard_->SetButtonTip(id, KeyLabel(*record));
+        }
         services_.records.AddOrReplace(*record);
         services_.records.Save();
       }
@@ -392,6 +419,7 @@ void CMainDlg::ApplyEditorResult(int result, int32_t id, const std::wstring& nam
     if (keyboard_ && PictureKeyName(id, &keyName)) {
       keyboard_->SetButtonTip(id, app().translator().Translate(QString::fromStdWString(keyName)).toStdWString());
       keyboard_->SetButtonChecked(id, 0);
+      keyboard_->SetButtonKind(id, widgets::KeyMarkKind::None);
     }
     services_.records.Save();
   }
@@ -403,16 +431,31 @@ bool CMainDlg::PictureKeyName(int32_t id, std::wstring* name) const {
 }
 
 std::wstring CMainDlg::KeyLabel(const KeyRecord& record) const {
-  std::wstring label = record.name;
-  if (!record.group.empty()) {
-    label += L" : ";
-    label += app().translator().Translate(QString::fromStdWString(record.group)).toStdWString();
-  }
-  return label;
+  return KeyLabelText(record, app().translator()).toStdWString();
 }
 
 int CMainDlg::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
-  return assignments_.OnHookEvent(code, message, event);
+  const int verdict = assignments_.OnHookEvent(code, message, event);
+  if (message != nullptr && event != nullptr) ShowLivePress(*message, *event);
+  return verdict;
+}
+
+void CMainDlg::ShowLivePress(uint32_t message, const platform::KBDLLHOOKSTRUCT& event) {
+  // Only what the user's fingers do, and only while someone can see it: a
+  // hidden window does no work for it.
+  if (!keyboard_ || !isVisible() || !device_.IsOpen()) return;
+  if ((event.flags & platform::kLlkhfInjected) != 0 || event.dwExtraInfo == platform::kKeyloomExtraInfo) return;
+  const int32_t id = static_cast<int32_t>((event.vkCode & 0xFF) + ((event.flags & platform::kLlkhfExtended) ? 0x100 : 0));
+  if (IsKeyDownMessage(message))
+    keyboard_->SetButtonLit(id, true);
+  else if (IsKeyUpMessage(message))
+    keyboard_->SetButtonLit(id, false);
+}
+
+void CMainDlg::hideEvent(QHideEvent* event) {
+  // Keys released while hidden are never seen: start clean when shown again.
+  if (keyboard_) keyboard_->ClearLit();
+  SHostWnd::hideEvent(event);
 }
 
 void CMainDlg::OnDestroy() {

@@ -28,6 +28,7 @@
 #include "ui/macroeditor/MacroRecordDlg.h"
 #include "ui/mainwindow/LightingPanel.h"
 #include "ui/toolkit/EventMap.h"
+#include "ui/toolkit/SMenu.h"
 #include "ui/toolkit/SHostWnd.h"
 #include "widgets/ICoordButtonClickListener.h"
 
@@ -125,6 +126,7 @@ class CMainDlg : public ui::SHostWnd,
   void OnClose() override { DestroyWindow(); }
   void OnDestroy() override;
   void OnMenuCommand(int command) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // ILightingSender: the lighting panel's commands go to the device thread.
@@ -149,6 +151,10 @@ class CMainDlg : public ui::SHostWnd,
   void OnDeviceReply(const DeviceReply& reply);
   void FirmwareCheck();
   void RefreshSaveNotice();
+  // The subtitle and the picture's notice follow the connection.
+  void RefreshConnectionHints();
+  // Lights the key of a hook event up on the picture while it is held.
+  void ShowLivePress(uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
   KeyboardIds Ids() const;
   // Worker-thread runnables, due 2000 ms after set-up.
   int PostStartupEffect(int32_t, int32_t, const uint8_t*, uint32_t);
@@ -163,6 +169,9 @@ class CMainDlg : public ui::SHostWnd,
   KeyAssignments assignments_;
   LightingPanel panel_;
   std::unique_ptr<platform::DeviceNotifier> notifier_;
+  // The "more" menu lives as long as the window: its popup stays open after
+  // the click that opened it returns.
+  ui::SMenu moreMenu_;
   QPointer<widgets::CoordButtonImage> keyboard_;
   MacroRecordDlg* editor_ = nullptr;
   // The keys the editor assigns: one-byte key code → name.

@@ -67,8 +67,11 @@ int SMessageBoxDlg::OnInitDialog() {
       (*it)->setGeometry(r);
       right = r.left() - kGap;
     }
-    shown.front()->setFocus();
   }
+  // The default button: the first unless the type names another shown one.
+  const int wanted = static_cast<int>((type_ & mb::kDefButtonMask) >> 8);
+  defaultButton_ = wanted < static_cast<int>(shown.size()) && answers_[wanted] != 0 ? wanted : 0;
+  if (!shown.empty()) shown[defaultButton_]->setFocus();
   return 0;
 }
 
@@ -94,7 +97,7 @@ void SMessageBoxDlg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     EndDialog(CancelAnswer());
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    EndDialog(answers_[0]);
+    EndDialog(answers_[defaultButton_]);
   } else {
     SHostDialog::keyPressEvent(event);
   }

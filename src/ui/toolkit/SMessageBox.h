@@ -18,6 +18,11 @@ constexpr unsigned kIconQuestion = 0x20;
 constexpr unsigned kIconWarning = 0x30;
 constexpr unsigned kIconInformation = 0x40;
 constexpr unsigned kIconMask = 0xF0;
+// Which button Enter gives and the focus starts on: the first unless one of
+// these says otherwise.
+constexpr unsigned kDefButton2 = 0x100;
+constexpr unsigned kDefButton3 = 0x200;
+constexpr unsigned kDefButtonMask = 0xF00;
 
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
@@ -31,7 +36,7 @@ constexpr int kIdNo = 7;
 // buttons "button1st", "button2nd", "button3rd" the answers of the type,
 // right-aligned in their row (unused ones hidden). Caption, text and button
 // texts pass through the active translation. Escape gives the cancelling
-// answer, Enter the first button's.
+// answer, Enter the default button's (the first, or the one the type names).
 class SMessageBoxDlg : public SHostDialog {
   Q_OBJECT
  public:
@@ -50,6 +55,7 @@ class SMessageBoxDlg : public SHostDialog {
   QString caption_;
   unsigned type_;
   int answers_[3] = {0, 0, 0};
+  int defaultButton_ = 0;
 };
 
 // Shows a modal message box and returns the answer (mb::kIdOk, ...). When

@@ -121,6 +121,8 @@ class SWindow : public QWidget {
   // The background colour and the skin in its current state.
   void PaintBackground(QPainter& painter) const;
   const std::shared_ptr<ImageSkin>& skin() const { return skin_; }
+  // The layout's colorText; invalid when it gave none.
+  const QColor& textColor() const { return textColor_; }
 
  private:
   SWindow* FindChild(const std::function<bool(const SWindow*)>& match, int levels) const;

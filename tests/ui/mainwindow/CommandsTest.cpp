@@ -1,10 +1,16 @@
 // The language switch, the firmware line and check, and the factory reset.
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "ui/mainwindow/FirmwareText.h"
 #include "ui/mainwindow/MainWindowFixture.h"
 #include "ui/toolkit/SComboBox.h"
+#include "ui/toolkit/SMessageBox.h"
 #include "widgets/CoordButtonImage.h"
 
 namespace keyloom {
@@ -18,7 +24,82 @@ class Commands : public test::MainWindowFixture {
     ClearLog();
   }
   QString VersionText() { return Get<ui::SWindow>("version")->GetWindowText(); }
+
+  // Clicks the caption's "more" button as the user would and returns the
+  // menu that pops up (null when none does).
+  QMenu* OpenMoreMenu() {
+    Click("btn_more");
+    QCoreApplication::processEvents();
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  // Chooses the item with `text` of an open menu by clicking on it.
+  static bool Choose(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+      if (action->text() != text) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      return true;
+    }
+    return false;
+  }
+  static QStringList Items(const QMenu* menu) {
+    QStringList items;
+    for (const QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return items;
+  }
 };
+
+TEST_F(Commands, MoreButtonOpensItsMenuUnderTheButton) {
+  dlg_->show();
+  QPointer<QMenu> menu = OpenMoreMenu();
+  ASSERT_NE(menu, nullptr) << "no menu popped up";
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(Items(menu), (QStringList{"Check firmware version", "-", "Exit keyloom"}));
+  const ui::SWindow* button = Get<ui::SWindow>("btn_more");
+  // Right under the button; Qt moves it left when the screen ends first.
+  const QPoint under = button->mapToGlobal(QPoint(0, button->height()));
+  EXPECT_EQ(menu->y(), under.y());
+  EXPECT_LE(menu->x(), under.x());
+  // The popup stays open while the user looks at it.
+  Settle(100);
+  ASSERT_FALSE(menu.isNull()) << "the menu went as the click returned";
+  EXPECT_TRUE(menu->isVisible());
+  menu->close();
+}
+
+TEST_F(Commands, MoreMenuChecksTheFirmwareByReopeningTheKeyboard) {
+  dlg_->show();
+  keyboard_.SetFirmwareVersion(1, 3);
+  QPointer<QMenu> menu = OpenMoreMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "Check firmware version"));
+  Settle();
+  EXPECT_TRUE(menu.isNull() || !menu->isVisible());
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(VersionText(), "Firmware: v1.3");
+}
+
+TEST_F(Commands, MoreMenuAsksForTheKeyboardWhenItIsAway) {
+  dlg_.reset();
+  keyboard_.Unplug();
+  Create();
+  Settle();
+  dlg_->show();
+  QMenu* menu = OpenMoreMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "Check firmware version"));
+  Settle();
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0], "Please insert USB device");
+}
+
+TEST_F(Commands, MoreMenuExitEndsTheWindow) {
+  dlg_->show();
+  QMenu* menu = OpenMoreMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(Choose(menu, "Exit keyloom"));
+  Settle(200);
+  EXPECT_EQ(ended_, 1);
+}
 
 struct VersionCase {
   int32_t version;
@@ -97,6 +178,29 @@ TEST_F(Commands, ResetAnsweredWithCancelChangesNothing) {
   Settle();
   ASSERT_EQ(asked_.size(), 1u);
   EXPECT_EQ(asked_[0], "All settings will be restored, are you sure you want to   continue?");
+  EXPECT_FALSE(dlg_->factoryResetPending());
+  EXPECT_EQ(records_.records.size(), 1u);
+  EXPECT_EQ(dir_.Read("ledeffect.xml"), ledeffect);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(Commands, ResetQuestionAnsweredWithReturnCancels) {
+  records_.records.push_back(KeyRecord{65, 1, 0, 0, L"A", L"B", {}});
+  effects_.SetCurrent(3);
+  const std::string ledeffect = dir_.Read("ledeffect.xml");
+  realMessageBoxes_ = true;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<ui::SMessageBoxDlg*>(w);
+      if (box == nullptr || !box->isVisible()) continue;
+      shown = true;
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  Click("btn_restore_factory");
+  Settle();
+  EXPECT_TRUE(shown);
   EXPECT_FALSE(dlg_->factoryResetPending());
   EXPECT_EQ(records_.records.size(), 1u);
   EXPECT_EQ(dir_.Read("ledeffect.xml"), ledeffect);

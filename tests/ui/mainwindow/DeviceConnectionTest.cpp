@@ -46,7 +46,7 @@ TEST_F(DeviceConnection, AssignedKeysAreMarkedAndLabelledOnceTheKeyboardIsConnec
   for (const widgets::CoordButton& key : picture->buttons()) {
     if (key.id == 65) {
       EXPECT_EQ(key.checked, 1);
-      EXPECT_EQ(key.tip, L"A : Group 1");
+      EXPECT_EQ(key.tip, L"A : macro Group 1");
     } else if (key.id == 0x12D) {
       EXPECT_EQ(key.checked, 1);
       EXPECT_EQ(key.tip, L"Insert");  // no group: no " : "

@@ -76,7 +76,7 @@ TEST_F(KeyAssignmentEndToEnd, ARecordedMacroIsAssignedFromThePictureAndPlayedByT
   for (const widgets::CoordButton& key : picture->buttons()) {
     if (key.id == kF5) {
       EXPECT_EQ(key.checked, 1);
-      EXPECT_EQ(key.tip, L"F5 : Group 0");
+      EXPECT_EQ(key.tip, L"F5 : macro Group 0");
     }
   }
 

@@ -10,6 +10,7 @@
 #include "app/NamedWidgetTable.h"
 #include "platform/virtual/VirtualDeviceNotifier.h"
 #include "support/WidgetClicks.h"
+#include "ui/toolkit/SMessageBox.h"
 #include "ui/toolkit/SButton.h"
 #include <QAbstractButton>
 
@@ -48,8 +49,9 @@ void MainWindowFixture::Create() {
                                 return std::make_unique<platform::VirtualDeviceNotifier>(keyboard_, parent);
                               },
                               injector_, shell_,
-                              [this](QWidget*, const QString& text, unsigned) {
+                              [this](QWidget* owner, const QString& text, unsigned type) {
                                 asked_.push_back(text);
+                                if (realMessageBoxes_) return ui::SMessageBox(app_, owner, text, "Warning", type);
                                 return answer_;
                               }};
   dlg_ = std::make_unique<CMainDlg>(app_, kInstance, std::move(services));

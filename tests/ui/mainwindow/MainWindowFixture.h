@@ -71,6 +71,8 @@ class MainWindowFixture : public testing::Test {
   // Message boxes: what was asked, and the answer given.
   std::vector<QString> asked_;
   int answer_ = 1;
+  // Shows the toolkit's real message box instead (the test answers it).
+  bool realMessageBoxes_ = false;
   std::vector<std::string> log_;
 
  private:

@@ -227,6 +227,44 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageBoxAnswers, testing::Values(
     AnswerCase{mb::kYesNo, "button2nd", mb::kIdNo, 2},
     AnswerCase{mb::kYesNoCancel, "button3rd", mb::kIdCancel, 3}));
 
+struct EnterCase {
+  unsigned type;
+  int answer;
+  const char* focused;
+};
+
+class MessageBoxEnter : public ToolkitFixture, public testing::WithParamInterface<EnterCase> {};
+
+TEST_P(MessageBoxEnter, GivesTheDefaultButtonsAnswerWhichHasTheFocus) {
+  AddLayout("sys_xml_msgbox", R"(<layout width="300" height="150">
+  <text name="msgtitle" pos="0,0" size="300,20"/><img name="msgicon" pos="0,30" size="20,20"/><text name="msgtext" pos="30,30" size="260,40"/>
+  <window name="btnSwitch" pos="0,110" size="300,30">
+    <button name="button1st" pos="0,0" size="60,24"/><button name="button2nd" pos="70,0" size="60,24"/><button name="button3rd" pos="140,0" size="60,24"/>
+  </window>
+</layout>)");
+  QString focused;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dlg = qobject_cast<SMessageBoxDlg*>(w);
+      if (dlg == nullptr || !dlg->isVisible()) continue;
+      for (const char* name : {"button1st", "button2nd", "button3rd"}) {
+        if (dlg->focusWidget() == dlg->FindChildByName2<SButton>(name)) focused = QString::fromLatin1(name);
+      }
+      QTest::keyClick(dlg, Qt::Key_Return);
+    }
+  });
+  EXPECT_EQ(SMessageBox(app_, nullptr, "Sure?", "Warning", GetParam().type), GetParam().answer);
+  EXPECT_EQ(focused, QString::fromLatin1(GetParam().focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageBoxEnter, testing::Values(
+    EnterCase{mb::kOkCancel, mb::kIdOk, "button1st"},
+    EnterCase{mb::kOkCancel | mb::kDefButton2, mb::kIdCancel, "button2nd"},
+    EnterCase{mb::kYesNo | mb::kDefButton2, mb::kIdNo, "button2nd"},
+    EnterCase{mb::kYesNoCancel | mb::kDefButton3, mb::kIdCancel, "button3rd"},
+    // A default beyond the shown buttons falls back to the first.
+    EnterCase{mb::kOk | mb::kDefButton3, mb::kIdOk, "button1st"}));
+
 TEST_F(ToolkitFixture, MessageBoxWithoutItsLayoutGivesTheCautiousAnswer) {
   EXPECT_EQ(SMessageBox(app_, nullptr, "t", "c", mb::kOkCancel), mb::kIdCancel);
   EXPECT_EQ(SMessageBox(app_, nullptr, "t", "c", mb::kOk), mb::kIdOk);

@@ -1,0 +1,55 @@
+#include "widgets/KeyMark.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+namespace keyloom::widgets {
+
+KeyMarkColours DefaultKeyMarkColours() {
+  return {QColor(0x5F, 0xE3, 0xC4), QColor(0x6E, 0xA8, 0xFF), QColor(0xF0, 0xB4, 0x5A), QColor(0xC3, 0x8B, 0xFF)};
+}
+
+KeyMarkKind KeyMarkKindOf(int32_t recordType) {
+  if (recordType < 0 || recordType >= kKeyMarkKinds) return KeyMarkKind::None;
+  return static_cast<KeyMarkKind>(recordType);
+}
+
+void DrawKeyMark(QPainter& painter, const QRectF& box, KeyMarkKind kind, const QColor& colour) {
+  if (kind == KeyMarkKind::None || box.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  const qreal side = std::min(box.width(), box.height());
+  const QRectF square(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+  switch (kind) {
+    case KeyMarkKind::Macro:
+      painter.drawEllipse(square);
+      break;
+    case KeyMarkKind::Key:
+      painter.drawRoundedRect(square.adjusted(side * 0.06, side * 0.06, -side * 0.06, -side * 0.06), side * 0.2,
+                              side * 0.2);
+      break;
+    case KeyMarkKind::ProgramOrMedia: {
+      const QPolygonF triangle({square.topLeft() + QPointF(side * 0.08, 0), square.bottomLeft() + QPointF(side * 0.08, 0),
+                                QPointF(square.right(), square.center().y())});
+      painter.drawPolygon(triangle);
+      break;
+    }
+    case KeyMarkKind::Combination: {
+      const qreal bar = side * 0.36;
+      QPainterPath plus;
+      plus.addRect(QRectF(square.left(), square.center().y() - bar / 2, side, bar));
+      plus.addRect(QRectF(square.center().x() - bar / 2, square.top(), bar, side));
+      plus.setFillRule(Qt::WindingFill);
+      painter.drawPath(plus.simplified());
+      break;
+    }
+    case KeyMarkKind::None:
+      break;
+  }
+  painter.restore();
+}
+
+}  // namespace keyloom::widgets
