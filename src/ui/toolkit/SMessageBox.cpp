@@ -1,6 +1,7 @@
 #include "ui/toolkit/SMessageBox.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "ui/toolkit/SButton.h"
 #include "ui/toolkit/SImageWnd.h"
@@ -67,7 +68,7 @@ int SMessageBoxDlg::OnInitDialog() {
       (*it)->setGeometry(r);
       right = r.left() - kGap;
     }
-    shown.front()->setFocus();
+    shown[std::min<size_t>(DefaultIndex(), shown.size() - 1)]->setFocus();
   }
   return 0;
 }
@@ -94,7 +95,7 @@ void SMessageBoxDlg::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     EndDialog(CancelAnswer());
   } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    EndDialog(answers_[0]);
+    EndDialog(answers_[DefaultIndex()]);
   } else {
     SHostDialog::keyPressEvent(event);
   }

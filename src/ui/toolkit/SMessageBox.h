@@ -18,6 +18,8 @@ constexpr unsigned kIconQuestion = 0x20;
 constexpr unsigned kIconWarning = 0x30;
 constexpr unsigned kIconInformation = 0x40;
 constexpr unsigned kIconMask = 0xF0;
+// The second button is the default one: it has the focus and answers Enter.
+constexpr unsigned kDefButton2 = 0x100;
 
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
@@ -31,7 +33,8 @@ constexpr int kIdNo = 7;
 // buttons "button1st", "button2nd", "button3rd" the answers of the type,
 // right-aligned in their row (unused ones hidden). Caption, text and button
 // texts pass through the active translation. Escape gives the cancelling
-// answer, Enter the first button's.
+// answer, Enter the default button's (the first, or the second with
+// mb::kDefButton2).
 class SMessageBoxDlg : public SHostDialog {
   Q_OBJECT
  public:
@@ -45,6 +48,7 @@ class SMessageBoxDlg : public SHostDialog {
 
  private:
   int CancelAnswer() const;
+  int DefaultIndex() const { return (type_ & mb::kDefButton2) != 0 && answers_[1] != 0 ? 1 : 0; }
 
   QString text_;
   QString caption_;
