@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <algorithm>
 
+#include "actions/AssignmentTarget.h"
 #include "config/CNumber.h"
 #include "macros/MacroBounds.h"
 #include "ui/toolkit/SCheckBox.h"
@@ -107,52 +107,6 @@ void MacroRecordDlg::FindWidgets() {
   hint_ = FindChildByName2<ui::SWindow>("text_editor_hint");
 }
 
-void MacroRecordDlg::TakeCurrentAssignment() {
-  if (!current_) return;
-  const KeyRecord& record = *current_;
-  switch (record.type) {
-    case 0: {
-      // The group the steps were copied from: the same name and steps, else
-      // the same steps, else the same name. Edited since: no group matches.
-      int match = -1;
-      for (int pass = 0; pass < 3 && match < 0; ++pass) {
-        for (int i = 0; i < library_.GroupCount() && match < 0; ++i) {
-          const MacroGroup& group = library_.groups[i];
-          const bool sameSteps = group.steps == record.steps, sameName = group.name == record.group;
-          if ((pass == 0 && sameSteps && sameName) || (pass == 1 && sameSteps) || (pass == 2 && sameName)) match = i;
-        }
-      }
-      if (match >= 0) library_.group = match;
-      library_.repeat = ClampRepeat(record.repeat);
-      library_.playmode = record.mode != 0 ? 1 : 0;
-      break;
-    }
-    case 1:
-      if (!record.steps.empty()) library_.skcode = static_cast<int32_t>(record.steps.front().code);
-      break;
-    case 2: {
-      const auto& actions = config_.functionKeys;
-      const uint32_t code = record.steps.empty() ? 0 : record.steps.front().code;
-      auto it = std::find_if(actions.begin(), actions.end(),
-                             [&](const FunctionKeyAction& a) { return a.name == record.group && a.code == code; });
-      if (it == actions.end())
-        it = std::find_if(actions.begin(), actions.end(), [&](const FunctionKeyAction& a) { return a.name == record.group; });
-      if (it != actions.end()) library_.media = static_cast<int32_t>(it - actions.begin());
-      break;
-    }
-    case 3: {
-      const auto& combinations = config_.combinations;
-      const auto it = std::find_if(combinations.begin(), combinations.end(),
-                                   [&](const KeyCombination& c) { return c.name == record.group; });
-      if (it != combinations.end()) library_.function = static_cast<int32_t>(it - combinations.begin());
-      break;
-    }
-    default:
-      return;  // a kind the editor has no page for: open as for an unassigned key
-  }
-  library_.type = record.type;
-}
-
 void MacroRecordDlg::StopRecording() {
   library_.recording = 0;
   if (record_ != nullptr && record_->IsChecked()) {
@@ -194,7 +148,7 @@ int MacroRecordDlg::OnInitDialog() {
   FindWidgets();
   ShowHint(QString());
   // 0. The clicked key's assignment chooses the page and its target.
-  TakeCurrentAssignment();
+  if (current_) ChooseAssignmentTarget(*current_, config_, library_);
   // 1. The lists and their adapters.
   if (stepList_ != nullptr) stepList_->SetAdapter(&steps_);
   if (groupList_ != nullptr) groupList_->SetAdapter(&groups_);
@@ -256,6 +210,7 @@ int MacroRecordDlg::OnInitDialog() {
   }
   // 11. Recording off, the chosen entries, click-to-stop.
   if (record_ != nullptr) record_->SetCheck(false);
+  library_.recording = 0;
   if (functionKeys_ != nullptr) functionKeys_->SetCurSel(library_.function);
   if (mediaKeys_ != nullptr) mediaKeys_->SetCurSel(library_.media);
   if (singleRecord_ != nullptr) singleRecord_->SetCheck(false);

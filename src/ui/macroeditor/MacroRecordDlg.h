@@ -86,8 +86,6 @@ class MacroRecordDlg : public ui::SHostDialog,
   void SetSingleKey(const std::wstring* text, uint32_t userData) override;
 
   void FindWidgets();
-  // Points the library's choices at the clicked key's assignment.
-  void TakeCurrentAssignment();
   void StopRecording();
   // A line in the editor's own window telling why something cannot be done
   // (translated when drawn); empty hides it.

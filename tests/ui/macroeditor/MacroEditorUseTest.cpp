@@ -12,6 +12,12 @@ namespace {
 
 using test::MacroEditor;
 
+// A table row's name for the test's name: its letters and digits, the rest "_".
+std::string CaseName(std::string text) {
+  for (char& c : text) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return text;
+}
+
 // Every key of the shipped keyboard picture, read from its coordinate file.
 std::vector<std::pair<int32_t, std::wstring>> PictureKeys() {
   pugi::xml_document doc;
@@ -78,11 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedOk, testing::Values(
     RefusedCase{"a combination without keys",
                 [](MacroLibrary& l, DeviceConfig& c) { l.type = 3; c.combinations = {{L"Nothing", {}}}; },
                 "This key combination has no keys.", "此组合键不含任何按键。"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    [](const testing::TestParamInfo<RefusedCase>& info) { return CaseName(info.param.what); });
 
 TEST_F(MacroEditor, OkAfterTheProblemIsMendedEndsTheEditor) {
   library_.type = 1;
@@ -130,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TypedNumber, testing::Values(
     TypedCase{"edit_macro_delay_time", "-1", "1", &MacroLibrary::delay, 1, false},
     TypedCase{"edit_macro_delay_time", "0", "0", &MacroLibrary::delay, 0, false},
     TypedCase{"edit_macro_delay_time", "99999999", "999999", &MacroLibrary::delay, 600000, true},
-    TypedCase{"edit_macro_delay_time", "600000", "600000", &MacroLibrary::delay, 600000, false}));
+    TypedCase{"edit_macro_delay_time", "600000", "600000", &MacroLibrary::delay, 600000, false}),
+    [](const testing::TestParamInfo<TypedCase>& info) {
+      return CaseName(std::string(info.param.setting == &MacroLibrary::repeat ? "repeat_" : "delay_") +
+                      (info.param.typed[0] == '-' ? "minus" : "") + info.param.typed);
+    });
 
 // Opens the delay cell of `row` with one click, types `text` and Enter.
 void TypeIntoDelayCell(ui::SMCListView* list, int row, const char* text) {
@@ -239,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ClosingWhileRecording, testing::Values(
     ClosingCase{"Escape", [](MacroEditor&, MacroRecordDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
     ClosingCase{"window close", [](MacroEditor&, MacroRecordDlg& d) { d.close(); }},
     ClosingCase{"main window goes",
-                [](MacroEditor& t, MacroRecordDlg&) { static_cast<ClosingWhileRecording&>(t).dlg_.reset(); }}));
+                [](MacroEditor& t, MacroRecordDlg&) { static_cast<ClosingWhileRecording&>(t).dlg_.reset(); }}),
+    [](const testing::TestParamInfo<ClosingCase>& info) { return CaseName(info.param.way); });
 
 struct OpeningCase {
   const char* what;
@@ -291,11 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningOnTheAssignment, testing::Values(
     OpeningCase{"combination", KeyRecord{0x74, 3, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_function_keys")->GetCurSel(), 1);
                 }}),
-    [](const testing::TestParamInfo<OpeningCase>& info) {
-      std::string name = info.param.what;
-      std::replace(name.begin(), name.end(), ' ', '_');
-      return name;
-    });
+    [](const testing::TestParamInfo<OpeningCase>& info) { return CaseName(info.param.what); });
 
 struct DeleteAnswer {
   const char* how;  // a button, or "Escape" / "Enter"
@@ -327,7 +330,8 @@ TEST_P(DeletingARecordedGroup, AsksFirstWithNoAsTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DeletingARecordedGroup, testing::Values(
     DeleteAnswer{"button1st", true}, DeleteAnswer{"button2nd", false},
-    DeleteAnswer{"Escape", false}, DeleteAnswer{"Enter", false}));
+    DeleteAnswer{"Escape", false}, DeleteAnswer{"Enter", false}),
+    [](const testing::TestParamInfo<DeleteAnswer>& info) { return CaseName(info.param.how); });
 
 TEST_F(MacroEditor, DeletingAnEmptyGroupAsksNothing) {
   Open();
