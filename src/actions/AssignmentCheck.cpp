@@ -7,7 +7,9 @@ AssignmentProblem CheckAssignment(const MacroLibrary& library, const DeviceConfi
   // Any key will do: the key being assigned decides nothing about the target.
   constexpr int32_t kAnyKey = 1;
   const std::optional<KeyRecord> record = BuildAssignment(kAnyKey, L"", library, config, pictureKeyName);
-  if (record) return library.type == 0 && record->steps.empty() ? AssignmentProblem::EmptyGroup : AssignmentProblem::None;
+  if (record) {
+    return library.type == 0 && record->steps.empty() ? AssignmentProblem::EmptyGroup : AssignmentProblem::None;
+  }
   switch (library.type) {
     case 0: return AssignmentProblem::NoGroup;
     case 1: return AssignmentProblem::NoTargetKey;

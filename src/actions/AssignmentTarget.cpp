@@ -40,7 +40,8 @@ bool ChooseAssignmentTarget(const KeyRecord& record, const DeviceConfig& config,
       auto it = std::find_if(actions.begin(), actions.end(),
                              [&](const FunctionKeyAction& a) { return a.name == record.group && a.code == code; });
       if (it == actions.end())
-        it = std::find_if(actions.begin(), actions.end(), [&](const FunctionKeyAction& a) { return a.name == record.group; });
+        it = std::find_if(actions.begin(), actions.end(),
+                          [&](const FunctionKeyAction& a) { return a.name == record.group; });
       if (it != actions.end()) library.media = static_cast<int32_t>(it - actions.begin());
       break;
     }

@@ -16,6 +16,8 @@ inline constexpr int32_t kMaxRepeat = 65535;
 inline int32_t ClampStepDelay(int64_t delay) {
   return static_cast<int32_t>(std::clamp<int64_t>(delay, 0, kMaxStepDelayMs));
 }
-inline int32_t ClampRepeat(int64_t repeat) { return static_cast<int32_t>(std::clamp<int64_t>(repeat, kMinRepeat, kMaxRepeat)); }
+inline int32_t ClampRepeat(int64_t repeat) {
+  return static_cast<int32_t>(std::clamp<int64_t>(repeat, kMinRepeat, kMaxRepeat));
+}
 
 }  // namespace keyloom

@@ -32,7 +32,8 @@ MacroStep ReadStep(const pugi::xml_node& node) {
     } else if (!seenDelay && SameNameNoCase(name, "delay")) {
       // Read as the editor reads a typed delay, "-1" being below 0 rather
       // than 49 days, and held within the bound.
-      step.delay = static_cast<uint32_t>(ClampStepDelay(static_cast<int64_t>(static_cast<int32_t>(CULong32(a.value(), 10)))));
+      const auto typed = static_cast<int32_t>(CULong32(a.value(), 10));
+      step.delay = static_cast<uint32_t>(ClampStepDelay(static_cast<int64_t>(typed)));
       seenDelay = true;
     } else if (!seenName && SameNameNoCase(name, "name")) {
       step.name = pugi::as_wide(a.value());

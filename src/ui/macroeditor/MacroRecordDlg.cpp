@@ -193,7 +193,8 @@ int MacroRecordDlg::OnInitDialog() {
   // The fields take only numbers within their bounds (a repeat above the
   // bound can still be typed with as many digits; it is stored as the bound).
   if (delayField_ != nullptr) {
-    delayField_->lineEdit()->setValidator(new QIntValidator(0, static_cast<int>(kMaxStepDelayMs), delayField_->lineEdit()));
+    QLineEdit* edit = delayField_->lineEdit();
+    edit->setValidator(new QIntValidator(0, static_cast<int>(kMaxStepDelayMs), edit));
     delayField_->SetWindowText(QString::number(library_.delay));
   }
   if (repeatField_ != nullptr) {
@@ -268,8 +269,10 @@ void MacroRecordDlg::OnOk(ui::EventArgs&) {
   if (!selectedKeys_.empty() && Page() < 3) library_.group = SelectedGroupRow();
   if (!selectedKeys_.empty()) {
     // A key is marked only for a record: what cannot become one is said here.
-    const AssignmentProblem problem = CheckAssignment(
-        library_, config_, [this](int32_t id, std::wstring* name) { return PictureKeyName(static_cast<uint32_t>(id), name); });
+    const auto pictureKeyName = [this](int32_t id, std::wstring* name) {
+      return PictureKeyName(static_cast<uint32_t>(id), name);
+    };
+    const AssignmentProblem problem = CheckAssignment(library_, config_, pictureKeyName);
     if (problem != AssignmentProblem::None) {
       ShowHint(ProblemText(problem));
       return;
@@ -292,12 +295,13 @@ void MacroRecordDlg::OnGroupAdd(ui::EventArgs&) {
 void MacroRecordDlg::OnGroupDel(ui::EventArgs&) {
   const int row = SelectedGroupRow();
   const MacroGroup* group = row >= 0 ? library_.GetGroup(row) : nullptr;
-  if (group == nullptr) return;
   // A recorded macro has no way back: ask first, No being the answer to Enter.
-  if (!group->steps.empty()) {
-    const QString question = app().translator().Translate(QStringLiteral("Delete the group \"%1\" and its %2 steps?"));
-    const int answer = ui::SMessageBox(app(), this, question.arg(QString::fromStdWString(group->name)).arg(group->StepCount()),
-                                       QStringLiteral("Delete group"),
+  if (group != nullptr && !group->steps.empty()) {
+    const QString question = app()
+                                 .translator()
+                                 .Translate(QStringLiteral("Delete the group \"%1\" and its %2 steps?"))
+                                 .arg(QString::fromStdWString(group->name), QString::number(group->StepCount()));
+    const int answer = ui::SMessageBox(app(), this, question, QStringLiteral("Delete group"),
                                        ui::mb::kYesNo | ui::mb::kIconQuestion | ui::mb::kDefButton2);
     if (answer != ui::mb::kIdYes) return;
   }
