@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/XmlLookup.h"
+#include "macros/MacroBounds.h"
 #include "macros/StepXml.h"
 
 namespace keyloom {
@@ -29,6 +30,9 @@ bool KeyRecordList::Load(const std::string& path) {
     record.name = Widen(AttributeText(node, "name"));
     record.group = Widen(AttributeText(node, "group"));
     record.mode = static_cast<int32_t>(AttributeNumber(node, "mode"));
+    // A macro played no times would swallow its key and do nothing; the
+    // other kinds keep their 0.
+    if (record.type == 0) record.repeat = ClampRepeat(record.repeat);
     records.push_back(std::move(record));
   }
   return true;

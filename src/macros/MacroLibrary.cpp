@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/XmlLookup.h"
+#include "macros/MacroBounds.h"
 #include "macros/StepXml.h"
 
 namespace keyloom {
@@ -43,6 +44,10 @@ bool MacroLibrary::Load(const std::string& path) {
     for (const Setting& setting : kSettings) {
       this->*setting.field = static_cast<int32_t>(AttributeNumber(config, setting.attribute));
     }
+    // Read as the user could have typed them; the file keeps its text until
+    // the next save writes the corrected numbers.
+    repeat = ClampRepeat(repeat);
+    delay = ClampStepDelay(static_cast<int64_t>(delay));
   }
   return true;
 }

@@ -86,11 +86,14 @@ int MacroRecorder::RecordMacroEvent(uint32_t message, const platform::KBDLLHOOKS
 
 int MacroRecorder::CaptureSingleKey(uint32_t message, const platform::KBDLLHOOKSTRUCT& event) {
   if (!IsKeyDownMessage(message)) return 0;
-  const uint32_t vk = event.vkCode;
-  library_.skcode = static_cast<int32_t>(vk);
+  // The full key id, as the keyboard picture and the key records name keys:
+  // the extended arrows, Insert, right Ctrl and so on carry 0x100.
+  const uint32_t vk = event.vkCode & 0xFF;
+  const uint32_t id = vk | ((event.flags & platform::kLlkhfExtended) != 0 ? 0x100u : 0u);
+  library_.skcode = static_cast<int32_t>(id);
   std::wstring name;
-  if (vk != 0 && host_.PictureKeyName(vk, &name)) {
-    host_.SetSingleKey(&name, vk);
+  if (vk != 0 && host_.PictureKeyName(id, &name)) {
+    host_.SetSingleKey(&name, id);
   } else {
     host_.SetSingleKey(nullptr, 0);
   }

@@ -1,6 +1,7 @@
 #include "macros/StepXml.h"
 
 #include "config/CNumber.h"
+#include "macros/MacroBounds.h"
 
 namespace keyloom {
 namespace {
@@ -29,7 +30,10 @@ MacroStep ReadStep(const pugi::xml_node& node) {
       step.state = CULong32(a.value(), 10);
       seenState = true;
     } else if (!seenDelay && SameNameNoCase(name, "delay")) {
-      step.delay = CULong32(a.value(), 10);
+      // Read as the editor reads a typed delay, "-1" being below 0 rather
+      // than 49 days, and held within the bound.
+      const auto typed = static_cast<int32_t>(CULong32(a.value(), 10));
+      step.delay = static_cast<uint32_t>(ClampStepDelay(static_cast<int64_t>(typed)));
       seenDelay = true;
     } else if (!seenName && SameNameNoCase(name, "name")) {
       step.name = pugi::as_wide(a.value());

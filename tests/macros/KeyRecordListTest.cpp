@@ -13,6 +13,7 @@ namespace {
 KeyRecord Record(int32_t code, const std::wstring& group) {
   KeyRecord r;
   r.code = code;
+  r.repeat = 1;  // a macro plays at least once
   r.group = group;
   return r;
 }
@@ -70,8 +71,8 @@ TEST_F(KeyRecordListTest, Load_ShouldTakeEveryTopLevelElement_WithMissingValuesE
 <record code="269" TYPE="3" Name="Enter"><item code="13" state="1" delay="-1"/></record>
 <other code="-1"/>)"));
   ASSERT_EQ(list.records.size(), 2u);
-  EXPECT_EQ(list.records[0], (KeyRecord{269, 3, 0, 0, L"Enter", L"", {{13, 1, 4294967295u, L""}}}));
-  EXPECT_EQ(list.records[1], (KeyRecord{-1, 0, 0, 0, L"", L"", {}}));
+  EXPECT_EQ(list.records[0], (KeyRecord{269, 3, 0, 0, L"Enter", L"", {{13, 1, 0, L""}}})) << "a delay of -1 is none";
+  EXPECT_EQ(list.records[1], (KeyRecord{-1, 0, 1, 0, L"", L"", {}})) << "a macro without a repeat plays once";
 }
 
 TEST_F(KeyRecordListTest, MalformedFile_ShouldFail_AndLeaveTheRecords) {
@@ -120,6 +121,34 @@ TEST_F(KeyRecordListTest, EmptyPath_ShouldDoNothing) {
   EXPECT_EQ(list.records.size(), 1u);
   EXPECT_FALSE(list.Save());
 }
+
+struct RecordBoundCase {
+  const char* record;  // one "record" element
+  int32_t repeat;
+  std::vector<uint32_t> delays;
+};
+
+class KeyRecordBounds : public KeyRecordListTest, public testing::WithParamInterface<RecordBoundCase> {};
+
+TEST_P(KeyRecordBounds, Load_ShouldHoldMacroRepeatsAndDelaysWithinBounds_AndLeaveTheFileAsItIs) {
+  const std::string text = std::string("<?xml version=\"1.0\"?>\n") + GetParam().record + "\n";
+  ASSERT_TRUE(LoadText(text));
+  ASSERT_EQ(list.records.size(), 1u);
+  EXPECT_EQ(list.records[0].repeat, GetParam().repeat);
+  std::vector<uint32_t> delays;
+  for (const MacroStep& step : list.records[0].steps) delays.push_back(step.delay);
+  EXPECT_EQ(delays, GetParam().delays);
+  EXPECT_EQ(dir.Read("record.xml"), text) << "loading writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyRecordBounds, testing::Values(
+    RecordBoundCase{R"(<record code="116" type="0" repeat="0" name="F5" group="g" mode="0"><item code="65" state="0" delay="-1" name="A" /></record>)", 1, {0}},
+    RecordBoundCase{R"(<record code="116" type="0" repeat="-3" name="F5" group="g" mode="0"><item code="65" state="0" delay="99999999" name="A" /></record>)", 1, {600000}},
+    RecordBoundCase{R"(<record code="116" type="0" repeat="70000" name="F5" group="g" mode="0"><item code="65" state="0" delay="600000" name="A" /></record>)", 65535, {600000}},
+    RecordBoundCase{R"(<record code="116" type="0" repeat="3" name="F5" group="g" mode="0"><item code="65" state="0" delay="40" name="A" /></record>)", 3, {40}},
+    // The other kinds play once whatever their repeat: theirs stays 0.
+    RecordBoundCase{R"(<record code="116" type="1" repeat="0" name="F5" group="A" mode="0"><item code="65" state="0" delay="0" name="" /></record>)", 0, {0}},
+    RecordBoundCase{R"(<record code="116" type="3" repeat="0" name="F5" group="Copy" mode="0"><item code="17" state="1" delay="1" name="" /></record>)", 0, {1}}));
 
 }  // namespace
 }  // namespace keyloom

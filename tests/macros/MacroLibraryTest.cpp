@@ -41,7 +41,7 @@ TEST_F(MacroLibraryTest, Save_ShouldWriteTheExactFileLayout) {
 TEST_F(MacroLibraryTest, SaveAndLoad_ShouldKeepEverySettingAndStep_NegativesIncluded) {
   library.Load(path);
   library.type = 3;
-  library.repeat = -7;
+  library.repeat = 65535;
   library.delay = 25;
   library.mode = 1;
   library.media = 2;
@@ -57,7 +57,7 @@ TEST_F(MacroLibraryTest, SaveAndLoad_ShouldKeepEverySettingAndStep_NegativesIncl
   MacroLibrary reread;
   ASSERT_TRUE(reread.Load(path));
   EXPECT_EQ(reread.type, 3);
-  EXPECT_EQ(reread.repeat, -7);
+  EXPECT_EQ(reread.repeat, 65535);
   EXPECT_EQ(reread.delay, 25);
   EXPECT_EQ(reread.mode, 1);
   EXPECT_EQ(reread.media, 2);
@@ -75,9 +75,9 @@ TEST_F(MacroLibraryTest, Recording_ShouldNeverBeWritten) {
   EXPECT_EQ(dir.Read("macro.xml").find("recording"), std::string::npos);
 }
 
-TEST_F(MacroLibraryTest, ConfigWithoutRepeat_ShouldLoadRepeatZero) {
+TEST_F(MacroLibraryTest, ConfigWithoutRepeat_ShouldLoadRepeatOnce) {
   EXPECT_TRUE(LoadText(R"(<config type="1"/>)"));
-  EXPECT_EQ(library.repeat, 0);
+  EXPECT_EQ(library.repeat, 1) << "a missing repeat reads as 0, which plays nothing: the least is once";
   EXPECT_EQ(library.delay, 0);
   EXPECT_EQ(library.type, 1);
 }
@@ -103,7 +103,7 @@ TEST_F(MacroLibraryTest, ElementsBelowMacro_ShouldBeGroupsAndStepsWhateverTheirN
   EXPECT_EQ(library.groups[1], (MacroGroup{L"", {}}));
   EXPECT_EQ(library.groups[2], (MacroGroup{L"", {}}));
   EXPECT_EQ(library.group, -1);
-  EXPECT_EQ(library.repeat, -1) << "past 2^32-1 saturates, and all ones read back signed is -1";
+  EXPECT_EQ(library.repeat, 1) << "past 2^32-1 saturates to all ones, -1 signed, below the least repeat";
 }
 
 TEST_F(MacroLibraryTest, OnlyTheFirstElementOfEachName_ShouldBeRead) {
@@ -223,6 +223,41 @@ INSTANTIATE_TEST_SUITE_P(
                       GetGroupCase{"ValidIndex_IgnoresTheSelection", 5, 1, 1},
                       GetGroupCase{"IndexPastTheEnd_GivesNone", 0, 2, -1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct BoundCase {
+  const char* config;  // attributes of "config"
+  const char* item;    // the "delay" of a step
+  int32_t repeat;
+  int32_t delay;
+  uint32_t stepDelay;
+};
+
+class MacroLibraryBounds : public MacroLibraryTest, public testing::WithParamInterface<BoundCase> {};
+
+TEST_P(MacroLibraryBounds, Load_ShouldHoldNumbersWithinBounds_AndLeaveTheFileAsItIs) {
+  const std::string text = std::string("<?xml version=\"1.0\"?>\n<config ") + GetParam().config +
+                           " />\n<macro>\n\t<group name=\"g\">\n\t\t<item code=\"65\" state=\"0\" delay=\"" +
+                           GetParam().item + "\" name=\"A\" />\n\t</group>\n</macro>\n";
+  ASSERT_TRUE(LoadText(text));
+  EXPECT_EQ(library.repeat, GetParam().repeat);
+  EXPECT_EQ(library.delay, GetParam().delay);
+  ASSERT_EQ(library.GroupCount(), 1);
+  EXPECT_EQ(library.groups[0].steps.at(0).delay, GetParam().stepDelay);
+  EXPECT_EQ(dir.Read("macro.xml"), text) << "loading writes nothing";
+  ASSERT_TRUE(library.Save());
+  MacroLibrary reread;
+  ASSERT_TRUE(reread.Load(path));
+  EXPECT_EQ(reread.repeat, GetParam().repeat);
+  EXPECT_EQ(reread.delay, GetParam().delay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MacroLibraryBounds, testing::Values(
+    BoundCase{"repeat=\"0\" delay=\"-5\"", "-1", 1, 0, 0},
+    BoundCase{"repeat=\"-1\" delay=\"99999999\"", "4294967295", 1, 600000, 0},
+    BoundCase{"repeat=\"99999999\" delay=\"600001\"", "99999999", 65535, 600000, 600000},
+    BoundCase{"repeat=\"65535\" delay=\"600000\"", "600000", 65535, 600000, 600000},
+    BoundCase{"repeat=\"1\" delay=\"0\"", "0", 1, 0, 0},
+    BoundCase{"repeat=\"7\" delay=\"25\"", "150", 7, 25, 150}));
 
 }  // namespace
 }  // namespace keyloom

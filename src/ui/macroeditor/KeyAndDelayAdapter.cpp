@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/CNumber.h"
+#include "macros/MacroBounds.h"
 
 namespace keyloom {
 
@@ -57,7 +58,7 @@ MacroStep* KeyAndDelayAdapter::LastStep() const {
   return group != nullptr && group->StepCount() > 0 ? group->GetStep(group->StepCount() - 1) : nullptr;
 }
 
-bool KeyAndDelayAdapter::SetDelayText(int row, const QString& text) {
+bool KeyAndDelayAdapter::SetDelayText(int row, const QString& text, bool* clamped) {
   MacroGroup* group = Group();
   MacroStep* step = group != nullptr ? group->GetStep(row) : nullptr;
   if (step == nullptr) return false;
@@ -67,7 +68,9 @@ bool KeyAndDelayAdapter::SetDelayText(int row, const QString& text) {
   size_t at = bytes.find_first_not_of(" \t\n\v\f\r");
   if (at != std::string::npos && (bytes[at] == '+' || bytes[at] == '-')) ++at;
   if (at == std::string::npos || at >= bytes.size() || !std::isdigit(static_cast<unsigned char>(bytes[at]))) return false;
-  const int32_t delay = CLong32(bytes, 10);
+  const int32_t typed = CLong32(bytes, 10);
+  const int32_t delay = ClampStepDelay(static_cast<int64_t>(typed));
+  if (clamped != nullptr) *clamped = delay != typed;
   if (static_cast<uint32_t>(delay) != step->delay) {
     step->delay = static_cast<uint32_t>(delay);
     notifyItemDataChanged(row);

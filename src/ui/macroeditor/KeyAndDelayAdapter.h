@@ -31,9 +31,10 @@ class KeyAndDelayAdapter : public ui::SMcAdapterBase {
   void Clear();
   // The shown group's last step; null when none.
   MacroStep* LastStep() const;
-  // A row's delay as typed: "%d" read; false (nothing stored) when the text
-  // is no number.
-  bool SetDelayText(int row, const QString& text);
+  // A row's delay as typed: "%d" read and held within 0..600000 ms (then
+  // `clamped`, when given, is set); false (nothing stored) when the text is
+  // no number.
+  bool SetDelayText(int row, const QString& text, bool* clamped = nullptr);
 
   int getCount() const override;
   int getColumnCount() const override { return 4; }

@@ -1,12 +1,19 @@
 #include "ui/macroeditor/MacroRecordDlg.h"
 
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
 
+#include "actions/AssignmentTarget.h"
 #include "config/CNumber.h"
+#include "macros/MacroBounds.h"
 #include "ui/toolkit/SCheckBox.h"
 #include "ui/toolkit/SComboBox.h"
 #include "ui/toolkit/SEdit.h"
 #include "ui/toolkit/SListView.h"
 #include "ui/toolkit/SMCListView.h"
+#include "ui/toolkit/SMessageBox.h"
 #include "ui/toolkit/STabCtrl.h"
 #include "ui/toolkit/UiApp.h"
 #include "widgets/CoordButtonImage.h"
@@ -17,6 +24,10 @@ namespace {
 // A field's text as a number: its leading digits, 0 when there are none
 // (a number too large for 32 bits saturates).
 int32_t LeadingNumber(const QString& text) { return CLong32(text.toStdString(), 10); }
+
+// The bounds as the fields say them; each text is in both translations.
+const char* const kRepeatHint = "A macro plays 1 to 65535 times.";
+const char* const kDelayHint = "A delay is 0 to 600000 ms.";
 
 const char* const kModeNames[3] = {"chk_macro_realy_delay", "chk_macro_fixed_delay", "chk_macro_no_delay"};
 
@@ -35,6 +46,8 @@ MacroRecordDlg::MacroRecordDlg(ui::UiApp& app, QWidget* owner, MacroLibrary& lib
       recorder_(library, *this, std::move(clock)) {}
 
 MacroRecordDlg::~MacroRecordDlg() {
+  // Also when the main window goes and takes the editor with it.
+  StopRecording();
   // The lists let go of the adapters before the adapters go.
   if (groupList_ != nullptr) groupList_->SetAdapter(nullptr);
   if (stepList_ != nullptr) stepList_->SetAdapter(nullptr);
@@ -69,6 +82,7 @@ const ui::EventMap<MacroRecordDlg>& MacroRecordDlg::EventMap() {
       {K::TextChange, "group_name", 0, 0, &D::OnGroupNameText},
       {K::TextChange, "key_delay", 0, 0, &D::OnStepDelayText},
       {K::ListItemClick, "macro_group", 0, 0, &D::OnGroupRowClicked},
+      {K::ListItemClick, "key_info", 0, 0, &D::OnStepCellClicked},
       {K::ListSelChange, "macro_group", 0, 0, &D::OnGroupRowClicked},
   };
   return map;
@@ -90,11 +104,51 @@ void MacroRecordDlg::FindWidgets() {
   mediaKeys_ = FindChildByName2<ui::SComboBox>("cmb_media_keys");
   functionKeys_ = FindChildByName2<ui::SComboBox>("cmb_function_keys");
   recordingKeys_ = FindChildByName2<ui::SWindow>("text_recording_keys");
+  hint_ = FindChildByName2<ui::SWindow>("text_editor_hint");
+}
+
+void MacroRecordDlg::StopRecording() {
+  library_.recording = 0;
+  if (record_ != nullptr && record_->IsChecked()) {
+    record_->SetCheck(false);
+    record_->SetWindowText(QStringLiteral("Start record"));
+  }
+}
+
+void MacroRecordDlg::ShowHint(const QString& text) {
+  if (hint_ == nullptr) return;
+  hint_->SetWindowText(text);
+  hint_->setVisible(!text.isEmpty());
+}
+
+QString MacroRecordDlg::ProblemText(AssignmentProblem problem) {
+  switch (problem) {
+    case AssignmentProblem::None: return {};
+    case AssignmentProblem::NoGroup: return QStringLiteral("Choose a group for the macro, or add one.");
+    case AssignmentProblem::EmptyGroup: return QStringLiteral("The group has no steps yet: record some first.");
+    case AssignmentProblem::NoTargetKey: return QStringLiteral("Press the key it shall send first.");
+    case AssignmentProblem::NoAction: return QStringLiteral("Choose a program or media key.");
+    case AssignmentProblem::NoCombination: return QStringLiteral("Choose a key combination.");
+    case AssignmentProblem::EmptyCombination: return QStringLiteral("This key combination has no keys.");
+    case AssignmentProblem::UnknownKind: break;
+  }
+  return QStringLiteral("Choose what the key shall do.");
+}
+
+void MacroRecordDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    EndDialog(kCancel);
+    return;
+  }
+  SHostDialog::keyPressEvent(event);
 }
 
 int MacroRecordDlg::OnInitDialog() {
   opening_ = true;
   FindWidgets();
+  ShowHint(QString());
+  // 0. The clicked key's assignment chooses the page and its target.
+  if (current_) ChooseAssignmentTarget(*current_, config_, library_);
   // 1. The lists and their adapters.
   if (stepList_ != nullptr) stepList_->SetAdapter(&steps_);
   if (groupList_ != nullptr) groupList_->SetAdapter(&groups_);
@@ -136,14 +190,28 @@ int MacroRecordDlg::OnInitDialog() {
   }
   // 9.-10. The page and the fields.
   if (pages_ != nullptr) pages_->SetCurSel(library_.type);
-  if (delayField_ != nullptr) delayField_->SetWindowText(QString::number(library_.delay));
-  if (repeatField_ != nullptr) repeatField_->SetWindowText(QString::number(library_.repeat));
+  // The fields take only numbers within their bounds (a repeat above the
+  // bound can still be typed with as many digits; it is stored as the bound).
+  if (delayField_ != nullptr) {
+    QLineEdit* edit = delayField_->lineEdit();
+    edit->setValidator(new QIntValidator(0, static_cast<int>(kMaxStepDelayMs), edit));
+    delayField_->SetWindowText(QString::number(library_.delay));
+  }
+  if (repeatField_ != nullptr) {
+    repeatField_->lineEdit()->setValidator(new QIntValidator(kMinRepeat, kMaxRepeat, repeatField_->lineEdit()));
+    repeatField_->SetWindowText(QString::number(library_.repeat));
+  }
+  // A delay cell is edited by typing on its row, as by a click on it.
+  if (stepList_ != nullptr) {
+    stepList_->view()->setEditTriggers(stepList_->view()->editTriggers() | QAbstractItemView::AnyKeyPressed);
+  }
   if (delayField_ != nullptr) {
     if (library_.mode == 2) delayField_->SetWindowText(QStringLiteral("0"));
     delayField_->setEnabled(library_.mode == 1);
   }
   // 11. Recording off, the chosen entries, click-to-stop.
   if (record_ != nullptr) record_->SetCheck(false);
+  library_.recording = 0;
   if (functionKeys_ != nullptr) functionKeys_->SetCurSel(library_.function);
   if (mediaKeys_ != nullptr) mediaKeys_->SetCurSel(library_.media);
   if (singleRecord_ != nullptr) singleRecord_->SetCheck(false);
@@ -159,6 +227,13 @@ int MacroRecordDlg::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOO
 void MacroRecordDlg::OnMacroGroupClicked(int index, std::wstring) {
   steps_.SetGroup(index);
   library_.group = SelectedGroupRow();
+  ShowHint(QString());
+}
+
+void MacroRecordDlg::StepsChanged() {
+  steps_.notifyDataSetChanged();
+  // A newly recorded step is the last one: keep it in sight.
+  if (stepList_ != nullptr) stepList_->view()->scrollToBottom();
 }
 
 int MacroRecordDlg::Page() const { return pages_ != nullptr ? pages_->GetCurSel() : -1; }
@@ -182,7 +257,8 @@ void MacroRecordDlg::FollowGroupSelection() { library_.group = SelectedGroupRow(
 void MacroRecordDlg::SetMode(int mode) {
   library_.mode = mode;
   if (delayField_ != nullptr) {
-    if (mode == 1) delayField_->SetWindowText(QString::number(library_.delay));
+    // Disabled for measured delays, but still showing the fixed delay.
+    if (mode != 2) delayField_->SetWindowText(QString::number(library_.delay));
     if (mode == 2) delayField_->SetWindowText(QStringLiteral("0"));
     delayField_->setEnabled(mode == 1);
   }
@@ -191,20 +267,45 @@ void MacroRecordDlg::SetMode(int mode) {
 
 void MacroRecordDlg::OnOk(ui::EventArgs&) {
   if (!selectedKeys_.empty() && Page() < 3) library_.group = SelectedGroupRow();
+  if (!selectedKeys_.empty()) {
+    // A key is marked only for a record: what cannot become one is said here.
+    const auto pictureKeyName = [this](int32_t id, std::wstring* name) {
+      return PictureKeyName(static_cast<uint32_t>(id), name);
+    };
+    const AssignmentProblem problem = CheckAssignment(library_, config_, pictureKeyName);
+    if (problem != AssignmentProblem::None) {
+      ShowHint(ProblemText(problem));
+      return;
+    }
+  }
   EndDialog(kOk);
 }
 
 void MacroRecordDlg::OnGroupAdd(ui::EventArgs&) {
   groups_.Add();
-  if (library_.group < 0 && library_.GroupCount() > 0) {
-    library_.group = 0;
-    if (groupList_ != nullptr) groupList_->SetSel(0);
-    steps_.SetGroup(0);
-  }
+  // The new group is the one to record into next.
+  const int added = library_.GroupCount() - 1;
+  if (added < 0) return;
+  library_.group = added;
+  if (groupList_ != nullptr) groupList_->SetSel(added);
+  steps_.SetGroup(added);
+  ShowHint(QString());
 }
 
 void MacroRecordDlg::OnGroupDel(ui::EventArgs&) {
-  groups_.Delete(SelectedGroupRow());
+  const int row = SelectedGroupRow();
+  const MacroGroup* group = row >= 0 ? library_.GetGroup(row) : nullptr;
+  // A recorded macro has no way back: ask first, No being the answer to Enter.
+  if (group != nullptr && !group->steps.empty()) {
+    const QString question = app()
+                                 .translator()
+                                 .Translate(QStringLiteral("Delete the group \"%1\" and its %2 steps?"))
+                                 .arg(QString::fromStdWString(group->name), QString::number(group->StepCount()));
+    const int answer = ui::SMessageBox(app(), this, question, QStringLiteral("Delete group"),
+                                       ui::mb::kYesNo | ui::mb::kIconQuestion | ui::mb::kDefButton2);
+    if (answer != ui::mb::kIdYes) return;
+  }
+  groups_.Delete(row);
   FollowGroupSelection();
   // The rows moved up: the step list shows the group now in the selected row.
   steps_.SetGroup(library_.group);
@@ -239,8 +340,13 @@ void MacroRecordDlg::OnItemClear(ui::EventArgs&) {
 void MacroRecordDlg::OnRecord(ui::EventArgs&) {
   if (record_ == nullptr) return;
   // Recording needs a group to record into.
-  if (SelectedGroupRow() < 0) record_->SetCheck(false);
-  else record_->SetWindowText(record_->IsChecked() ? QStringLiteral("Stop record") : QStringLiteral("Start record"));
+  if (SelectedGroupRow() < 0) {
+    record_->SetCheck(false);
+    ShowHint(QStringLiteral("Choose or add a group to record into."));
+  } else {
+    record_->SetWindowText(record_->IsChecked() ? QStringLiteral("Stop record") : QStringLiteral("Start record"));
+    ShowHint(QString());
+  }
   library_.recording = record_->IsChecked() ? 1 : 0;
 }
 
@@ -250,17 +356,22 @@ void MacroRecordDlg::OnClickToStop(ui::EventArgs&) {
 
 void MacroRecordDlg::OnPageChanged(ui::EventArgs& event) {
   library_.type = event.value;
+  ShowHint(QString());
   library_.Save();
 }
 
 void MacroRecordDlg::OnRepeatText(ui::EventArgs& event) {
-  library_.repeat = LeadingNumber(event.text);
+  const int32_t typed = LeadingNumber(event.text);
+  library_.repeat = ClampRepeat(typed);
+  ShowHint(library_.repeat != typed ? QString::fromLatin1(kRepeatHint) : QString());
   library_.Save();
 }
 
 void MacroRecordDlg::OnDelayText(ui::EventArgs& event) {
   if (library_.mode != 1) return;
-  library_.delay = LeadingNumber(event.text);
+  const int32_t typed = LeadingNumber(event.text);
+  library_.delay = ClampStepDelay(static_cast<int64_t>(typed));
+  ShowHint(library_.delay != typed ? QString::fromLatin1(kDelayHint) : QString());
   library_.Save();
 }
 
@@ -281,7 +392,20 @@ void MacroRecordDlg::OnGroupNameText(ui::EventArgs& event) { groups_.Rename(even
 void MacroRecordDlg::OnStepDelayText(ui::EventArgs& event) {
   // A text that is no number is refused when the edit is committed: the
   // cell then shows the stored delay again.
-  steps_.SetDelayText(event.index, event.text);
+  bool clamped = false;
+  steps_.SetDelayText(event.index, event.text, &clamped);
+  ShowHint(clamped ? QString::fromLatin1(kDelayHint) : QString());
+}
+
+void MacroRecordDlg::OnStepCellClicked(ui::EventArgs& event) {
+  if (stepList_ == nullptr || event.index < 0) return;
+  // One click on a delay opens it for editing; a click elsewhere on the row
+  // lets typing go to the row's delay.
+  if (event.column == KeyAndDelayAdapter::kDelayColumn) {
+    stepList_->BeginEdit(event.index, KeyAndDelayAdapter::kDelayColumn);
+  } else if (QAbstractItemModel* model = stepList_->view()->model()) {
+    stepList_->view()->setCurrentIndex(model->index(event.index, KeyAndDelayAdapter::kDelayColumn));
+  }
 }
 
 void MacroRecordDlg::OnGroupRowClicked(ui::EventArgs& event) { groups_.OnRowClicked(event.index); }

@@ -4,10 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "config/DeviceConfig.h"
+#include "actions/AssignmentCheck.h"
 #include "macros/IKeyboardHookListener.h"
+#include "macros/KeyRecord.h"
 #include "macros/MacroLibrary.h"
 #include "macros/MacroRecorder.h"
 #include "ui/macroeditor/IOnMacroGroupClickedListener.h"
@@ -52,6 +55,10 @@ class MacroRecordDlg : public ui::SHostDialog,
                  MacroRecorder::Clock clock = &ProcessMilliseconds);
   ~MacroRecordDlg() override;
 
+  // The clicked key's assignment, if it has one: the editor opens on its
+  // page with its target chosen. Call before the modal run.
+  void SetCurrentAssignment(std::optional<KeyRecord> record) { current_ = std::move(record); }
+
   bool OnEvent(ui::EventArgs& event) override;
   static const ui::EventMap<MacroRecordDlg>& EventMap();
 
@@ -65,17 +72,25 @@ class MacroRecordDlg : public ui::SHostDialog,
 
  protected:
   int OnInitDialog() override;
+  // However the editor ends, recording ends with it.
+  void OnDestroy() override { StopRecording(); }
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // IMacroRecorderHost
   int Page() const override;
   bool IsRecordChecked() const override;
   MacroGroup* ShownGroup() override { return steps_.Group(); }
-  void StepsChanged() override { steps_.notifyDataSetChanged(); }
+  void StepsChanged() override;
   bool PictureKeyName(uint32_t id, std::wstring* name) const override;
   void SetSingleKey(const std::wstring* text, uint32_t userData) override;
 
   void FindWidgets();
+  void StopRecording();
+  // A line in the editor's own window telling why something cannot be done
+  // (translated when drawn); empty hides it.
+  void ShowHint(const QString& text);
+  static QString ProblemText(AssignmentProblem problem);
   int SelectedGroupRow() const;
   int SelectedStepRow() const;
   // `group` follows the group list's selection (not saved).
@@ -84,6 +99,7 @@ class MacroRecordDlg : public ui::SHostDialog,
 
   void OnOk(ui::EventArgs&);
   void OnCancel(ui::EventArgs&) { EndDialog(kCancel); }
+  void OnStepCellClicked(ui::EventArgs& event);
   void OnDeleteAssignment(ui::EventArgs&) { EndDialog(kDelete); }
   void OnMin(ui::EventArgs&) { showMinimized(); }
   void OnRestore(ui::EventArgs&) { showNormal(); }
@@ -128,6 +144,8 @@ class MacroRecordDlg : public ui::SHostDialog,
   ui::SComboBox* mediaKeys_ = nullptr;
   ui::SComboBox* functionKeys_ = nullptr;
   ui::SWindow* recordingKeys_ = nullptr;
+  ui::SWindow* hint_ = nullptr;
+  std::optional<KeyRecord> current_;
   // While opening, the boxes' selections are the library's own: no save.
   bool opening_ = false;
 };

@@ -378,6 +378,12 @@ int CMainDlg::OnCoordButtonClick(int id, std::wstring name, int direction, uint3
   if (direction == 0 || !device_.IsOpen() || editor_ != nullptr) return 0;
   selectedKeys_[static_cast<uint8_t>(id & 0xFF)] = name;
   MacroRecordDlg editor(app(), this, services_.library, services_.config, keyboard_, selectedKeys_);
+  // The editor opens on what the key does now.
+  for (const KeyRecord& record : services_.records.records) {
+    if (record.code != id) continue;
+    editor.SetCurrentAssignment(record);
+    break;
+  }
   int result = ui::SHostDialog::kCancel;
   if (editor.CreateFromLayout(QStringLiteral("LAYOUT:macro"))) {
     editor_ = &editor;

@@ -1,75 +1,11 @@
 // The macro editor: what opening corrects, and what each command and change
 // stores and saves.
-#include <gtest/gtest.h>
-
-#include <QLineEdit>
-#include <QTest>
-#include <QTimer>
-#include <filesystem>
-
-#include "app/NamedWidgetTable.h"
-#include "support/TempDir.h"
-#include "support/WidgetClicks.h"
-#include "ui/macroeditor/MacroRecordDlg.h"
-#include "ui/toolkit/SButton.h"
-#include "ui/toolkit/SCheckBox.h"
-#include "ui/toolkit/SEdit.h"
-#include "ui/toolkit/SListView.h"
-#include "ui/toolkit/SMCListView.h"
-#include "ui/toolkit/UiApp.h"
-#include "widgets/CustomWidgets.h"
+#include "MacroEditorFixture.h"
 
 namespace keyloom {
 namespace {
 
-class MacroEditor : public testing::Test {
- protected:
-  MacroEditor() {
-    app_.names().Register(NamedWidgetTable());
-    widgets::RegisterCustomWidgets(app_.classes());
-    app_.Initialize(KEYLOOM_SOURCE_DIR "/uires", "uidef:xml_init");
-    library_.Load(dir_.File("macro.xml"));
-    library_.groups = {MacroGroup{L"Group 0", {{65, 0, 30, L"A"}, {65, 1, 20, L"A"}, {66, 0, 10, L"B"}}},
-                       MacroGroup{L"Group 1", {}}};
-    config_.functionKeys = {{L"Calculator", L"/usr/bin/calc", L"", 10001}};
-    config_.combinations = {{L"Copy", {{17, 0}, {67, 0}}}};
-  }
-  ~MacroEditor() override { dlg_.reset(); }
-
-  // Builds the editor; `run` sets it up and shows it as its modal run would.
-  void Open(bool run = true) {
-    dlg_ = std::make_unique<MacroRecordDlg>(app_, nullptr, library_, config_, nullptr,
-                                            MacroRecordDlg::SelectedKeys{{0x74, L"F5"}}, [this] { return now_; });
-    ASSERT_TRUE(dlg_->CreateFromLayout("LAYOUT:macro"));
-    if (!run) return;
-    dlg_->SendInitDialog();
-    dlg_->show();
-  }
-  template <class T>
-  T* Get(const char* name) {
-    return dlg_->FindChildByName2<T>(name);
-  }
-  void Click(const char* name) {
-    if (!test::ClickByName(dlg_.get(), name)) ADD_FAILURE() << "no widget " << name;
-  }
-  // Types into an edit as the user would, replacing its text.
-  void Type(const char* name, const char* text) {
-    QLineEdit* edit = Get<ui::SEdit>(name)->lineEdit();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
-  }
-  // macro.xml as last written; empty when never.
-  std::string Saved() const { return std::filesystem::exists(dir_.File("macro.xml")) ? dir_.Read("macro.xml") : ""; }
-  int Steps() const { return dlg_->stepAdapter().getCount(); }
-
-  test::TempDir dir_;
-  ui::UiApp app_;
-  MacroLibrary library_;
-  DeviceConfig config_;
-  int32_t now_ = 1000;
-  std::unique_ptr<MacroRecordDlg> dlg_;
-};
+using test::MacroEditor;
 
 TEST_F(MacroEditor, OpeningWithModeSevenResetsItAndSaves) {
   library_.mode = 7;
@@ -110,9 +46,10 @@ TEST_F(MacroEditor, TheRepeatFieldStoresItsLeadingNumberOnEveryKeystroke) {
   Type("edit_macro_repeat_times", "12x");
   EXPECT_EQ(library_.repeat, 12);
   EXPECT_NE(Saved().find("repeat=\"12\""), std::string::npos);
+  // An empty field plays the macro once, the least a macro can be played.
   Type("edit_macro_repeat_times", "");
-  EXPECT_EQ(library_.repeat, 0);
-  EXPECT_NE(Saved().find("repeat=\"0\""), std::string::npos);
+  EXPECT_EQ(library_.repeat, 1);
+  EXPECT_NE(Saved().find("repeat=\"1\""), std::string::npos);
 }
 
 TEST_F(MacroEditor, TheDelayFieldFollowsTheDelayMode) {
@@ -135,8 +72,9 @@ TEST_F(MacroEditor, TheDelayFieldFollowsTheDelayMode) {
   EXPECT_FALSE(Get<ui::SCheckBox>("chk_macro_realy_delay")->IsChecked());
 }
 
-TEST_F(MacroEditor, AddingAGroupWithNoneSelectedSelectsTheFirst) {
+TEST_F(MacroEditor, AddingAGroupSelectsTheNewGroup) {
   library_.groups.resize(1);
+  library_.groups[0].steps.clear();  // an empty group goes without a question
   Open();
   Get<ui::SListView>("macro_group")->SetSel(0);
   Click("groupDel");
@@ -146,10 +84,14 @@ TEST_F(MacroEditor, AddingAGroupWithNoneSelectedSelectsTheFirst) {
   EXPECT_EQ(library_.GroupCount(), 1);
   EXPECT_EQ(library_.group, 0);
   EXPECT_EQ(Get<ui::SListView>("macro_group")->GetSel(), 0);
-  // With a group selected, adding keeps the selection.
+  // With a group selected, the new one is selected too, ready to record into.
   Click("groupAdd");
-  EXPECT_EQ(library_.group, 0);
-  EXPECT_EQ(Get<ui::SListView>("macro_group")->GetSel(), 0);
+  EXPECT_EQ(library_.group, 1);
+  EXPECT_EQ(Get<ui::SListView>("macro_group")->GetSel(), 1);
+  Click("chk_macro_record");
+  Feed(platform::kWmKeyDown, 'A');
+  EXPECT_EQ(library_.groups[1].StepCount(), 1);
+  EXPECT_EQ(Steps(), 1);
 }
 
 TEST_F(MacroEditor, StepsMoveButNotPastEitherEnd) {

@@ -12,6 +12,7 @@
 #include "ui/toolkit/SButton.h"
 #include "ui/toolkit/SCheckBox.h"
 #include "ui/toolkit/SListView.h"
+#include "ui/toolkit/STabCtrl.h"
 #include "widgets/CoordButtonImage.h"
 
 namespace keyloom {
@@ -136,7 +137,9 @@ TEST_F(KeyAssignmentEndToEnd, RemovingTheAssignmentOfAKeyWithoutOneClearsItsMark
 
 TEST_F(KeyAssignmentEndToEnd, ReassigningAKeyKeepsItsPlaceInTheRecords) {
   records_.records = {KeyRecord{0x41, 1, 0, 0, L"A", L"B", {{0x42, 0, 0, L""}}},
-                      KeyRecord{0x74, 1, 0, 0, L"F5", L"C", {{0x43, 0, 0, L""}}},
+                      // A program no longer in config.xml: the editor opens on
+                      // the program page with the first entry chosen.
+                      KeyRecord{0x74, 2, 0, 0, L"F5", L"Old program", {{10009, 0, 0, L""}}},
                       KeyRecord{0x42, 1, 0, 0, L"B", L"A", {{0x41, 0, 0, L""}}}};
   library_.type = 2;  // a program from config.xml
   config_.functionKeys = {{L"Calculator", L"/usr/bin/calc", L"", 10001}};
@@ -148,6 +151,25 @@ TEST_F(KeyAssignmentEndToEnd, ReassigningAKeyKeepsItsPlaceInTheRecords) {
   EXPECT_EQ(records_.records[1].code, 0x74);
   EXPECT_EQ(records_.records[1].type, 2);
   EXPECT_EQ(records_.records[1].group, L"Calculator");
+}
+
+TEST_F(KeyAssignmentEndToEnd, TheEditorOpensOnTheClickedKeysAssignment) {
+  records_.records = {KeyRecord{0x74, 1, 0, 0, L"F5", L"ArrowUp", {{0x126, 0, 0, L""}}}};
+  library_.type = 2;  // the page used last
+  Create();
+  Settle();
+  int page = -1;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    MacroRecordDlg* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    page = editor->FindChildByName2<ui::STabCtrl>("tab_macro_mode_selection")->GetCurSel();
+    shown = editor->FindChildByName2<ui::SWindow>("edit_single_key")->GetWindowText();
+    ClickIn(editor, "btnCancel");
+  });
+  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(0x74));
+  EXPECT_EQ(page, 1);
+  EXPECT_EQ(shown, "ArrowUp");
 }
 
 }  // namespace
