@@ -172,5 +172,32 @@ TEST_F(KeyAssignmentEndToEnd, TheEditorOpensOnTheClickedKeysAssignment) {
   EXPECT_EQ(shown, "ArrowUp");
 }
 
+TEST_F(KeyAssignmentEndToEnd, OkThatCannotAssignSaysWhyAndTheKeyStaysUnmarked) {
+  library_.type = 1;  // the single-key page, with no key captured yet
+  library_.skcode = 0;
+  Create();
+  Settle();
+  auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
+  bool stayedOpen = false;
+  QString hint;
+  QTimer::singleShot(0, [&] {
+    MacroRecordDlg* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    ClickIn(editor, "btnOK");
+    stayedOpen = Editor() == editor;
+    hint = editor->FindChildByName2<ui::SWindow>("text_editor_hint")->GetDisplayText();
+    ClickIn(editor, "btnCancel");
+  });
+  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(0x74));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_FALSE(hint.isEmpty());
+  for (const widgets::CoordButton& key : picture->buttons()) {
+    EXPECT_EQ(key.checked, 0) << key.id;
+    EXPECT_EQ(key.kind, -1) << key.id;
+  }
+  EXPECT_TRUE(records_.records.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("record.xml")));
+}
+
 }  // namespace
 }  // namespace keyloom
