@@ -71,6 +71,9 @@ CoordButton ReadButton(const pugi::xml_node& node) {
   return button;
 }
 
+// The rim of a key held on the keyboard.
+const QColor kLitRim(0xF4, 0xF6, 0xFA);
+
 QColor ToQColor(uint32_t colour) { return QColor::fromRgb(static_cast<QRgb>(colour & 0xFFFFFF)); }
 
 // The source area of a key in a picture, in the picture's own pixels: a 2x
@@ -233,8 +236,8 @@ void CoordButtonImage::SetNotice(const QString& notice) {
 
 QRectF CoordButtonImage::MarkBox(int32_t id) const {
   // A small square in the key's top-right corner, clear of its label.
-  constexpr qreal kSide = 7;
-  constexpr qreal kInset = 5;
+  constexpr qreal kSide = 12;
+  constexpr qreal kInset = 2;
   for (const CoordButton& button : buttons_) {
     if (button.id != id) continue;
     const QRect area = button.Area();
@@ -250,6 +253,23 @@ void CoordButtonImage::PaintMarks(QPainter& painter, const QPoint& origin) const
     if (kind == KeyMarkKind::None) continue;
     DrawKeyMark(painter, MarkBox(button.id).translated(origin), kind, markColours_[static_cast<int>(kind)]);
   }
+}
+
+void CoordButtonImage::PaintLitOutlines(QPainter& painter, const QPoint& origin) const {
+  // A held key gets a bright rim as well as the pressed picture, so it
+  // stands out from the assigned keys around it.
+  const bool any = std::any_of(buttons_.begin(), buttons_.end(), [](const CoordButton& b) { return b.lit != 0; });
+  if (!any) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(QPen(kLitRim, 2));
+  painter.setBrush(Qt::NoBrush);
+  for (const CoordButton& button : buttons_) {
+    const QRect area = button.Area();
+    if (button.lit == 0 || area.isNull()) continue;
+    painter.drawRoundedRect(QRectF(area.translated(origin)).adjusted(1, 1, -1, -1), 5, 5);
+  }
+  painter.restore();
 }
 
 void CoordButtonImage::PaintNotice(QPainter& painter) const {
@@ -297,6 +317,7 @@ void CoordButtonImage::paintEvent(QPaintEvent*) {
   copyKeys(hover_, &CoordButton::hover);
   copyKeys(checked_, &CoordButton::checked);
   copyKeys(lit_, &CoordButton::lit);
+  PaintLitOutlines(painter, r.topLeft());
   PaintMarks(painter, r.topLeft());
   PaintNotice(painter);
 }

@@ -100,6 +100,7 @@ class CoordButtonImage : public ui::SWindow {
   };
   bool SetLazyPicture(const QString& reference, LazyPicture& target);
   void PaintMarks(QPainter& painter, const QPoint& origin) const;
+  void PaintLitOutlines(QPainter& painter, const QPoint& origin) const;
   void PaintNotice(QPainter& painter) const;
 
   LazyPicture hover_;

@@ -6,6 +6,8 @@
 
 namespace keyloom::widgets {
 
+const QColor kKeyMarkDisc(0x11, 0x13, 0x18);
+
 KeyMarkColours DefaultKeyMarkColours() {
   return {QColor(0x5F, 0xE3, 0xC4), QColor(0x6E, 0xA8, 0xFF), QColor(0xF0, 0xB4, 0x5A), QColor(0xC3, 0x8B, 0xFF)};
 }
@@ -20,8 +22,14 @@ void DrawKeyMark(QPainter& painter, const QRectF& box, KeyMarkKind kind, const Q
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(Qt::NoPen);
+  // A dark disc under the glyph: the mark reads on a bright assigned key
+  // as well as on the dark window.
+  const qreal outer = std::min(box.width(), box.height());
+  const QRectF disc(box.center() - QPointF(outer / 2, outer / 2), QSizeF(outer, outer));
+  painter.setBrush(kKeyMarkDisc);
+  painter.drawEllipse(disc);
   painter.setBrush(colour);
-  const qreal side = std::min(box.width(), box.height());
+  const qreal side = outer * 0.6;
   const QRectF square(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
   switch (kind) {
     case KeyMarkKind::Macro:

@@ -29,7 +29,11 @@ KeyMarkColours DefaultKeyMarkColours();
 // The kind a record type makes; None for a type that names no kind.
 KeyMarkKind KeyMarkKindOf(int32_t recordType);
 
-// Draws the mark of `kind` filling `box` (a square works best).
+// The disc each mark sits on.
+extern const QColor kKeyMarkDisc;
+
+// Draws the mark of `kind` filling `box` (a square works best): the kind's
+// glyph in its colour on a dark disc.
 void DrawKeyMark(QPainter& painter, const QRectF& box, KeyMarkKind kind, const QColor& colour);
 
 }  // namespace keyloom::widgets

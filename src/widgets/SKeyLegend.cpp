@@ -8,8 +8,8 @@
 namespace keyloom::widgets {
 namespace {
 
-constexpr qreal kMarkSide = 9;
-constexpr qreal kMarkToText = 6;
+constexpr qreal kMarkSide = 12;
+constexpr qreal kMarkToText = 5;
 constexpr qreal kBetweenEntries = 18;
 
 }  // namespace
