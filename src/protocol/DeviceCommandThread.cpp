@@ -37,16 +37,13 @@ void DeviceCommandThread::Enqueue(Command command) {
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return;
-    if (IsPaced(command.kind)) {
-      // The newest waiting command of this kind takes the new report, unless
-      // a command of another kind than the two lighting ones stands after it.
-      for (auto it = queue_.rbegin(); it != queue_.rend() && IsPaced(it->kind); ++it) {
-        if (it->kind == command.kind) {
-          it->report = command.report;
-          ++replaced_;
-          return;
-        }
-      }
+    // Only the last waiting command can take the new report: one further
+    // back would carry the new state past the commands queued after it (an
+    // effect overtaking a side-light change asked for before it).
+    if (IsPaced(command.kind) && !queue_.empty() && queue_.back().kind == command.kind) {
+      queue_.back().report = command.report;
+      ++replaced_;
+      return;
     }
     queue_.push_back(std::move(command));
   }

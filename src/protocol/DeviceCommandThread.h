@@ -39,12 +39,13 @@ struct DeviceReply {
 // Sends the keyboard's commands from one thread of their own, in the order
 // they were asked for, so that no other thread ever waits on the keyboard
 // (a write may take 3000 ms; lighting commands keep 100 ms apart). A
-// lighting or side-light command that is still waiting its turn is replaced
+// lighting or side-light command that is the last one waiting is replaced
 // by a newer one of the same kind, so a slider dragged quickly sends its
-// latest position rather than every step in arrears; it is never moved past
-// a command of another kind (a factory reset keeps its place among the
-// lighting commands around it). The thread sleeps while there is nothing to
-// send.
+// latest position rather than every step in arrears; a command is never
+// carried past one of another kind asked for before it, so the keyboard
+// sees the kinds in the order they were asked for (effect 2, effect 4,
+// side 1, effect 6 never arrives as effect 6 before side 1). The thread
+// sleeps while there is nothing to send.
 class DeviceCommandThread {
  public:
   using ReplyHandler = std::function<void(const DeviceReply&)>;
@@ -67,8 +68,8 @@ class DeviceCommandThread {
   void Close();
   // The next lighting command waits 100 ms from now.
   void RestartPacing();
-  // Lighting commands, 100 ms apart; a waiting one of the same kind is
-  // replaced (see above).
+  // Lighting commands, 100 ms apart; the last waiting command, when it is of
+  // the same kind, is replaced (see above).
   void SendLightingEffect(const KeyboardReport& report);
   void SendSideLight(const KeyboardReport& report);
   // A feature report without pacing (the start-up effect).

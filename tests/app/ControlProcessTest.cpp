@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <string>
 
@@ -120,6 +121,43 @@ TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndThe
   EXPECT_EQ(shownEffect["direction"].toInt(), 1);
   EXPECT_EQ(status["side"].toObject()["mode"].toInt(), 4);
   EXPECT_EQ(status["side"].toObject()["level"].toInt(), 3);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+// Requests that come quicker than the keyboard's 100 ms pause reach it in
+// the order they were made: a later effect never overtakes a side-light
+// change made before it.
+TEST_F(ControlProcess, QuickRequestsReachTheKeyboardInTheirOrder) {
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  const size_t before = ReportCount();
+  fs::path socketPath;
+  for (const auto& entry : fs::directory_iterator(runtime_)) {
+    if (entry.path().extension() == ".socket") socketPath = entry.path();
+  }
+  ASSERT_FALSE(socketPath.empty());
+  // What `keyloom --effect 2`, `--effect 4`, `--side 1` and `--effect 6` ask
+  // for, each over a connection of its own as each would, without four
+  // process starts between them.
+  for (const char* request : {"effect 2", "effect 4", "side 1", "effect 6"}) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath.string()));
+    ASSERT_TRUE(socket.waitForConnected(2000)) << request;
+    socket.write(QByteArray(request) + '\n');
+    socket.flush();
+    while (!socket.canReadLine() && socket.waitForReadyRead(2000)) {
+    }
+    EXPECT_EQ(socket.readLine().trimmed().toStdString(), "ok") << request;
+  }
+  AwaitReports(before + 4);
+  QThread::msleep(300);
+  const std::vector<std::string> sent = ReportsAfter(before);
+  // Effect 2 goes at once; a later one of its kind may take the place of one
+  // still waiting, never that of one before a change of another kind.
+  const std::vector<std::string> tail{"set-feature 07 ff ff 04 05 01 00 00", "set-feature 07 ff ff 20 00 00 41 00",
+                                      "set-feature 07 ff ff 06 05 01 00 00"};
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()), tail);
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 
