@@ -124,6 +124,49 @@ TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndThe
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 
+struct RepeatCase {
+  QStringList args;
+  size_t reports;  // sent for this request, after the ones before it
+};
+std::ostream& operator<<(std::ostream& os, const RepeatCase& c) { return os << c.args.join(' ').toStdString(); }
+
+// The command line sends what the window would send: a choice the window
+// already shows sends nothing and leaves the files as they are.
+TEST_F(ControlProcess, ARequestForWhatTheWindowAlreadyShowsSendsNothing) {
+  const RepeatCase cases[] = {
+      {{"--effect", "21"}, 1},
+      {{"--effect", "21"}, 0},
+      {{"--effect", "21", "--brightness", "5"}, 0},  // the stored brightness
+      {{"--effect", "21", "--brightness", "2"}, 1},
+      {{"--effect", "21", "--brightness", "2"}, 0},
+      {{"--side", "0"}, 0},  // start-up's mode
+      {{"--side", "0", "--level", "4"}, 0},
+      {{"--side", "0", "--level", "6"}, 1},
+      {{"--side", "0", "--level", "6"}, 0},
+      {{"--side", "3"}, 1},
+      {{"--side", "3"}, 0},
+  };
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  for (const RepeatCase& c : cases) {
+    const size_t before = ReportCount();
+    const std::string effects = ReadWhole(program_ / "ledeffect.xml");
+    const std::string side = ReadWhole(program_ / "sidemodel.xml");
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.exitCode, 0) << c << outcome.err;
+    if (c.reports == 0) {
+      QThread::msleep(300);  // a report would have gone out by now
+      EXPECT_EQ(ReadWhole(program_ / "ledeffect.xml"), effects) << c;
+      EXPECT_EQ(ReadWhole(program_ / "sidemodel.xml"), side) << c;
+    } else {
+      AwaitReports(before + c.reports);
+      QThread::msleep(300);  // the lighting files are saved from a thread of their own
+    }
+    EXPECT_EQ(ReportsAfter(before).size(), c.reports) << c;
+  }
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
 // Requests that come quicker than the keyboard's 100 ms pause reach it in
 // the order they were made: a later effect never overtakes a side-light
 // change made before it.

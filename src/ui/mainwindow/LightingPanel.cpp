@@ -13,9 +13,15 @@ namespace {
 // A slider's value as a record byte: its low eight bits.
 uint8_t ByteOf(const ui::SSliderBar* slider) { return static_cast<uint8_t>(slider->GetValue()); }
 
-void SetClamped(ui::SSliderBar* slider, int value) {
-  if (slider != nullptr) slider->SetValue(std::clamp(value, slider->GetMin(), slider->GetMax()));
+// Sets a slider as the program does (no notification); true when its value changed.
+bool SetClamped(ui::SSliderBar* slider, int value) {
+  if (slider == nullptr) return false;
+  const int before = slider->GetValue();
+  slider->SetValue(std::clamp(value, slider->GetMin(), slider->GetMax()));
+  return slider->GetValue() != before;
 }
+
+bool IsRecord(int index) { return index >= 0 && index < LightingEffectSettings::kEntryCount; }
 
 }  // namespace
 
@@ -153,13 +159,19 @@ void LightingPanel::ApplyEffect(int index, std::optional<int> brightness, std::o
   if (widgets_.effectBox == nullptr) return;
   holdSends_ = true;
   // As the user's choice: when the selection changes, the box's handler
-  // stores the effect and shows its page with the stored values.
+  // stores the effect and shows its page with the stored values. Choosing
+  // what the box already shows changes nothing.
+  const int before = widgets_.effectBox->GetCurSel();
   widgets_.effectBox->SetCurSel(index);
+  bool changed = widgets_.effectBox->GetCurSel() != before;
   const int page = PageOfEffect(index);
-  if (page >= 0 && (brightness || speed || direction || option)) {
+  if (page >= 0 && IsRecord(index) && widgets_.effectBox->GetCurSel() == index) {
     const auto at = static_cast<size_t>(page);
-    if (brightness) SetClamped(widgets_.brightness[at], *brightness);
-    if (speed) SetClamped(widgets_.speed[at], *speed);
+    // Each value as the user would set it: a control already showing it
+    // raises nothing, so it stores and sends nothing.
+    bool moved = false;
+    if (brightness) moved |= SetClamped(widgets_.brightness[at], *brightness);
+    if (speed) moved |= SetClamped(widgets_.speed[at], *speed);
     std::vector<ui::SRadioBox*>* radios = page == kDirectionPage ? &widgets_.direction
                                           : page == kOptionPage  ? &widgets_.option
                                                                  : nullptr;
@@ -167,27 +179,31 @@ void LightingPanel::ApplyEffect(int index, std::optional<int> brightness, std::o
     const std::optional<int> checked = page == kDirectionPage ? direction
                                        : option               ? std::optional<int>(*option - 1)
                                                               : std::nullopt;
-    if (radios != nullptr && checked) {
+    if (radios != nullptr && checked && CheckedIndex(*radios) != *checked) {
       for (size_t i = 0; i < radios->size(); ++i) {
         if ((*radios)[i] != nullptr) (*radios)[i]->SetCheck(static_cast<int>(i) == *checked);
       }
+      moved = true;
     }
-    SaveEffect();
+    if (moved) SaveEffect();
+    changed |= moved;
   }
   holdSends_ = false;
-  sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
+  if (changed) sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
 }
 
 void LightingPanel::ApplySide(int mode, std::optional<int> level) {
   if (widgets_.sideBox == nullptr) return;
   holdSends_ = true;
+  const int before = widgets_.sideBox->GetCurSel();
   widgets_.sideBox->SetCurSel(mode);
-  if (level && widgets_.sideSlider != nullptr) {
-    SetClamped(widgets_.sideSlider, *level);
+  bool changed = widgets_.sideBox->GetCurSel() != before;
+  if (level && SetClamped(widgets_.sideSlider, *level)) {
     SaveSide();
+    changed = true;
   }
   holdSends_ = false;
-  sender_.SendSideLightMode(widgets_.sideBox->GetCurSel());
+  if (changed) sender_.SendSideLightMode(widgets_.sideBox->GetCurSel());
 }
 
 }  // namespace keyloom

@@ -75,12 +75,16 @@ class LightingPanel {
   // A change asked for from outside the window (the command line), made as
   // a user makes it: effect `index` chosen in the box, then each given value
   // set on its page's control and the page saved. The keyboard is sent the
-  // result once, at the end. The values must lie in their controls' ranges
-  // (they are clamped to them); a value the page has no control for is
-  // ignored. Nothing happens without the effect box.
+  // result once, at the end, and only when something changed, as the window
+  // sends nothing for a choice that is already made: the box already showing
+  // the effect and every given value already shown stores and sends nothing.
+  // The values must lie in their controls' ranges (they are clamped to
+  // them); a value the page has no control for is ignored. Nothing happens
+  // without the effect box.
   void ApplyEffect(int index, std::optional<int> brightness, std::optional<int> speed,
                    std::optional<int> direction, std::optional<int> option);
-  // The same for the side light: mode `mode` chosen, then the level set.
+  // The same for the side light: mode `mode` chosen, then the level set;
+  // sent once when either changed.
   void ApplySide(int mode, std::optional<int> level);
 
   const LightingEffectSettings& effects() const { return effects_; }
