@@ -53,8 +53,12 @@ void LightingPanel::OnSelChange(const ui::EventArgs& event) {
 }
 
 void LightingPanel::OnEffectControlChanged() {
+  // A control of a page without a record behind it (effect 22's, or any
+  // while the box shows no effect) has nothing to change: it neither stores
+  // nor sends.
+  if (widgets_.effectBox == nullptr || !IsRecord(widgets_.effectBox->GetCurSel())) return;
   SaveEffect();
-  if (widgets_.effectBox != nullptr) sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
+  sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
 }
 
 void LightingPanel::OnSideSliderMoved() {
@@ -72,14 +76,17 @@ int LightingPanel::CheckedIndex(const std::vector<ui::SRadioBox*>& radios) const
 void LightingPanel::SaveEffect() {
   if (widgets_.effectBox == nullptr) return;
   const int index = widgets_.effectBox->GetCurSel();
+  // Without a record the controls stand for nothing; storing the box's
+  // selection (-1 while it shows no effect) would replace the stored effect
+  // with one the next start reads as effect 0.
+  if (!IsRecord(index)) return;
   // The entry's save at the end stores the current effect too. Saving it
   // first as well, while it is already current (every step of a drag), only
   // writes the file twice per step, each time waiting for the disk on the UI
   // thread, which holds up the keyboard hook's verdicts.
-  const bool entrySaveFollows = index >= 0 && index < LightingEffectSettings::kEntryCount;
-  if (!entrySaveFollows || index != effects_.GetCurrent()) effects_.SetCurrent(index);
+  if (index != effects_.GetCurrent()) effects_.SetCurrent(index);
   EffectEntry* entry = effects_.GetEntry(index);
-  if (entry == nullptr || index < 0) return;
+  if (entry == nullptr) return;
   const auto& speed = widgets_.speed;
   const auto& brightness = widgets_.brightness;
   switch (PageOfEffect(index)) {
@@ -105,6 +112,11 @@ void LightingPanel::SaveEffect() {
 }
 
 void LightingPanel::LoadEffect(bool selectInBox) {
+  // Effect 22's page has controls but no record to keep their values (the
+  // box does not offer it either): shown for a stored 22, they stay disabled.
+  if (widgets_.effectTabs != nullptr) {
+    if (ui::SWindow* inert = widgets_.effectTabs->GetPage(kOptionPage)) inert->setEnabled(false);
+  }
   const int index = effects_.GetCurrent();
   if (selectInBox && widgets_.effectBox != nullptr) widgets_.effectBox->SetCurSel(index);
   const int page = PageOfEffect(index);

@@ -58,7 +58,8 @@ class LightingPanel {
   // Selection change of the effect or the side box (told apart by the
   // sender's identifier; other senders are ignored).
   void OnSelChange(const ui::EventArgs& event);
-  // A slider of an effect page moved or a direction or option radio was clicked.
+  // A slider of an effect page moved or a direction or option radio was
+  // clicked; ignored while the box shows no effect with a record (0..21).
   void OnEffectControlChanged();
   // The side slider moved.
   void OnSideSliderMoved();
