@@ -8,6 +8,12 @@ namespace {
 // Read and write access to the interface, as every open of the keyboard asks.
 constexpr uint32_t kReadWrite = 0xC0000003;
 
+// The commands are 8-byte feature reports (report id 7 and seven bytes), so
+// only a collection whose feature reports are that long takes them; the
+// system refuses a feature report of another length. The keyboard's boot
+// collection, which has none, refuses every command.
+bool TakesCommands(uint16_t featureReportByteLength) { return featureReportByteLength == HidDevice::kReportLength; }
+
 }  // namespace
 
 DeviceCommandThread::DeviceCommandThread(HidDevice& device, CommandPacer& pacer, ReplyHandler onReply)
@@ -87,6 +93,12 @@ DeviceReply DeviceCommandThread::OpenAndQuery(DeviceReply::Kind kind, const std:
   DeviceReply reply;
   reply.kind = kind;
   reply.opened = open();
+  // An interface that cannot carry the commands is no connection to the
+  // keyboard, whichever path led to it.
+  if (reply.opened && !TakesCommands(device_.Caps().featureReportByteLength)) {
+    device_.Close();
+    reply.opened = false;
+  }
   if (reply.opened) reply.versionRead = QueryFirmwareVersion(device_, reply.firmwareVersion);
   return reply;
 }
@@ -101,7 +113,10 @@ void DeviceCommandThread::Execute(const Command& command) {
       const int32_t pids[1] = {ids.pid};
       const auto kind = command.kind == Kind::Connect ? DeviceReply::Kind::Connected : DeviceReply::Kind::Reopened;
       const DeviceReply reply = OpenAndQuery(kind, [&] {
-        return device_.Open(ids.vid, pids, ids.pid == 0 ? 0 : 1, ids.usbInterface, ids.subdevice, kReadWrite);
+        // Where the identifiers leave a choice (interface or collection -1),
+        // the collection that takes the commands, not merely the first.
+        return device_.Open(ids.vid, pids, ids.pid == 0 ? 0 : 1, ids.usbInterface, ids.subdevice, kReadWrite, nullptr,
+                            [](const HidDeviceInfo& match) { return TakesCommands(match.featureReportByteLength); });
       });
       if (onReply_) onReply_(reply);
       break;

@@ -57,7 +57,10 @@ class DeviceCommandThread {
   DeviceCommandThread& operator=(const DeviceCommandThread&) = delete;
 
   // Finds and opens the keyboard by its identifiers and reads its firmware
-  // version (reply Connected).
+  // version (reply Connected). Of the interfaces that match, the first whose
+  // feature reports are the commands' 8 bytes is opened; every open, also by
+  // path, that reaches an interface without them (a boot keyboard) is closed
+  // again and replies not opened.
   void Connect(const KeyboardIds& ids);
   // Opens the arrived interface by its path and reads the version (reply
   // Arrived); a successful open also restarts the lighting pause.

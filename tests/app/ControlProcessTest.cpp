@@ -204,6 +204,46 @@ TEST_F(ControlProcess, QuickRequestsReachTheKeyboardInTheirOrder) {
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 
+struct ConfiguredCase {
+  const char* usb;  // config.xml's usb element
+  bool connected;
+};
+std::ostream& operator<<(std::ostream& os, const ConfiguredCase& c) { return os << c.usb; }
+
+// Where config.xml leaves the interface or the collection open, keyloom
+// takes the keyboard's collection that takes the commands; a configured
+// collection that cannot take them is no connection.
+TEST_F(ControlProcess, TheStatusSaysConnectedOnlyWithACollectionThatTakesTheCommands) {
+  const ConfiguredCase cases[] = {
+      {R"(<usb vid="1A2B" pid="0001" interface="-1" subdevice="-1"/>)", true},
+      {R"(<usb vid="1A2B" pid="0001" interface="1" subdevice="-1"/>)", true},
+      {R"(<usb vid="1A2B" pid="0001" interface="0" subdevice="-1"/>)", false},
+  };
+  const std::string config = ReadWhole(program_ / "config.xml");
+  const size_t usb = config.find("<usb ");
+  ASSERT_NE(usb, std::string::npos);
+  for (const ConfiguredCase& c : cases) {
+    std::ofstream(program_ / "config.xml", std::ios::binary | std::ios::trunc)
+        << config.substr(0, usb) << c.usb << config.substr(config.find("/>", usb) + 2);
+    QProcess* keyloom = StartKeyloom();
+    // The connection is made on the device thread: asked until the firmware
+    // is known, or for a while.
+    QJsonObject status = Status();
+    QDeadlineTimer deadline(c.connected ? 5000 : 1000);
+    while (status["firmware"].isNull() && !deadline.hasExpired()) {
+      QThread::msleep(100);
+      status = Status();
+    }
+    EXPECT_EQ(status["connected"].toBool(), c.connected) << c;
+    if (c.connected) {
+      EXPECT_EQ(status["firmware"].toString(), "1.2") << c;
+    } else {
+      EXPECT_TRUE(status["firmware"].isNull()) << c;
+    }
+    EXPECT_EQ(Terminate(keyloom), 0) << c;
+  }
+}
+
 TEST_F(ControlProcess, HideShowAndQuitActOnTheWindowAndQuitWaitsForTheEnd) {
   QProcess* keyloom = StartKeyloom();
   EXPECT_EQ(Run({"--hide"}).exitCode, 0);
