@@ -3,10 +3,15 @@
 // asks for reaches the keyboard's report log, the data files and the status.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 
 #include "app/ProgramProcess.h"
@@ -88,7 +93,32 @@ class ControlProcess : public test::StartupProcess {
     return QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
   }
 
+  // Writes lines to the virtual keyboard's control pipe (when the test set one).
+  void Control(const std::string& lines) const {
+    QDeadlineTimer deadline(5000);
+    while (!fs::exists(control_) && !deadline.hasExpired()) QThread::msleep(20);
+    const int fd = ::open(control_.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    ::close(fd);
+  }
+  // The log's key lines, once there are `count` of them (or 5 s passed).
+  std::vector<std::string> AwaitKeys(size_t count) const {
+    QDeadlineTimer deadline(5000);
+    std::vector<std::string> keys;
+    do {
+      keys.clear();
+      for (const std::string& line : ReportsAfter(0)) {
+        if (line.rfind("key ", 0) == 0) keys.push_back(line);
+      }
+      if (keys.size() >= count) break;
+      QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return keys;
+  }
+
   fs::path log_ = folder_.path() / "reports.log";
+  fs::path control_ = runtime_ / "keyboard.ctl";
 };
 
 TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndTheStatus) {
@@ -242,6 +272,57 @@ TEST_F(ControlProcess, TheStatusSaysConnectedOnlyWithACollectionThatTakesTheComm
     }
     EXPECT_EQ(Terminate(keyloom), 0) << c;
   }
+}
+
+// Started before the keyboard is plugged in: keyloom runs unconnected, its
+// key assignments inert; once the keyboard arrives it connects, reads the
+// firmware and the assignments act.
+TEST_F(ControlProcess, AKeyboardPluggedInAfterTheStartIsConnectedAndItsAssignmentsAct) {
+  std::ofstream(program_ / "record.xml") << "<?xml version=\"1.0\"?>\n"
+                                            "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"B\">\n"
+                                            "\t<step code=\"66\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+                                            "</record>\n";
+  env_["KEYLOOM_VIRTUAL_KEYBOARD"] = "absent";
+  env_["KEYLOOM_VIRTUAL_KEYBOARD_CONTROL"] = QString::fromStdString(control_.string());
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  QProcess* keyloom = StartKeyloom();
+  QJsonObject status = Status();
+  EXPECT_FALSE(status["connected"].toBool());
+  EXPECT_TRUE(status["firmware"].isNull());
+  // F5 typed on another keyboard meanwhile reaches the desktop as it is.
+  Control("other tap F5\n");
+  EXPECT_EQ(AwaitKeys(2), (std::vector<std::string>{"key down 0x74 passed", "key up 0x74 passed"}));
+  EXPECT_EQ(ReportCount(), 2u) << "nothing but the two key lines";
+
+  // Past start-up's delayed effect (2 s), which went nowhere.
+  QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2500 - sinceStart.elapsed())));
+  EXPECT_EQ(ReportCount(), 2u);
+  Control("plug\n");
+  AwaitReports(4);
+  QThread::msleep(300);  // anything more would have come by now
+  // The arrival opens the keyboard and asks its firmware version; the boxes
+  // already show the current effect and side mode, so no lighting follows.
+  EXPECT_EQ(ReportsAfter(2), (std::vector<std::string>{"set-feature 07 f1 00 00 00 00 00 00",
+                                                       "get-feature 07 f1 00 00 00 00 00 00"}));
+  status = Status();
+  QDeadlineTimer deadline(5000);
+  while (status["firmware"].isNull() && !deadline.hasExpired()) {
+    QThread::msleep(100);
+    status = Status();
+  }
+  EXPECT_TRUE(status["connected"].toBool());
+  EXPECT_EQ(status["firmware"].toString(), "1.2");
+
+  Control("tap F5\n");
+  const std::vector<std::string> keys = AwaitKeys(6);
+  const std::vector<std::string> acted(keys.begin() + 2, keys.end());
+  const auto has = [&acted](const char* line) { return std::find(acted.begin(), acted.end(), line) != acted.end(); };
+  EXPECT_TRUE(has("key down 0x74 swallowed"));
+  EXPECT_TRUE(has("key up 0x74 swallowed"));
+  EXPECT_TRUE(has("key down 0x42 injected"));
+  EXPECT_TRUE(has("key up 0x42 injected"));
+  EXPECT_EQ(Terminate(keyloom), 0);
 }
 
 TEST_F(ControlProcess, HideShowAndQuitActOnTheWindowAndQuitWaitsForTheEnd) {
