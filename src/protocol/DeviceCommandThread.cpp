@@ -9,10 +9,10 @@ namespace {
 constexpr uint32_t kReadWrite = 0xC0000003;
 
 // The commands are 8-byte feature reports (report id 7 and seven bytes), so
-// only a collection whose feature reports are that long takes them; the
-// system refuses a feature report of another length. The keyboard's boot
-// collection, which has none, refuses every command.
-bool TakesCommands(uint16_t featureReportByteLength) { return featureReportByteLength == HidDevice::kReportLength; }
+// only a collection with feature reports that long takes them (a longer one
+// gets them padded to its length). The keyboard's boot collection and its
+// media keys, which have none, refuse every command.
+bool TakesCommands(uint16_t featureReportByteLength) { return featureReportByteLength >= HidDevice::kReportLength; }
 
 }  // namespace
 

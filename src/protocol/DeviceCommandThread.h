@@ -58,7 +58,7 @@ class DeviceCommandThread {
 
   // Finds and opens the keyboard by its identifiers and reads its firmware
   // version (reply Connected). Of the interfaces that match, the first whose
-  // feature reports are the commands' 8 bytes is opened; every open, also by
+  // feature reports hold the commands' 8 bytes is opened; every open, also by
   // path, that reaches an interface without them (a boot keyboard) is closed
   // again and replies not opened.
   void Connect(const KeyboardIds& ids);

@@ -1,6 +1,6 @@
 // Which of the keyboard's collections keyloom connects to, with capabilities
 // read from report descriptors as the hidraw backend reads them: only one
-// whose feature reports are the commands' 8 bytes counts as the keyboard.
+// whose feature reports hold the commands' 8 bytes counts as the keyboard.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,6 +94,38 @@ INSTANTIATE_TEST_SUITE_P(
         CollectionCase{"TheBootKeyboardNamedExactlyIsNoConnection", 0, -1, nullptr},
         CollectionCase{"TheMediaKeysNamedExactlyAreNoConnection", 1, 1, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LengthCase {
+  uint16_t featureLength;  // of the first collection, report id included
+  bool taken;
+};
+
+// The first collection is taken when its feature reports hold the 8 bytes;
+// otherwise the second, whose reports are exactly 8 bytes long.
+TEST(CommandCollectionLength, AFeatureReportShorterThanTheCommandsIsPassedOver) {
+  for (const LengthCase c : {LengthCase{0, false}, LengthCase{4, false}, LengthCase{7, false}, LengthCase{8, true},
+                             LengthCase{65, true}}) {
+    test::ScriptedHidPlatform hid;
+    test::ScriptedHidPlatform::Device first, second;
+    first.caps.featureReportByteLength = c.featureLength;
+    second.caps.featureReportByteLength = 8;
+    hid.AddInterface(kMedia, first);
+    hid.AddInterface(kVendor, second);
+    HidDevice device(hid);
+    CommandPacer pacer;
+    {
+      DeviceCommandThread thread(device, pacer, {});
+      thread.Connect(KeyboardIds{0x1A2B, 0x0001, 1, -1});
+      ASSERT_TRUE(thread.WaitUntilIdle(2s));
+    }
+    ASSERT_TRUE(device.IsOpen()) << c.featureLength;
+    std::wstring opened;
+    for (const auto& call : hid.opens) {
+      if (call.result == device.Handle()) opened = call.path;
+    }
+    EXPECT_EQ(opened, c.taken ? kMedia : kVendor) << c.featureLength;
+  }
+}
 
 TEST(CommandCollectionArrival, AnArrivedBootKeyboardIsClosedAgainAndRepliesNotOpened) {
   test::ScriptedHidPlatform hid;
