@@ -278,10 +278,12 @@ TEST_F(ControlProcess, TheStatusSaysConnectedOnlyWithACollectionThatTakesTheComm
 // key assignments inert; once the keyboard arrives it connects, reads the
 // firmware and the assignments act.
 TEST_F(ControlProcess, AKeyboardPluggedInAfterTheStartIsConnectedAndItsAssignmentsAct) {
-  std::ofstream(program_ / "record.xml") << "<?xml version=\"1.0\"?>\n"
-                                            "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"B\">\n"
-                                            "\t<step code=\"66\" state=\"0\" delay=\"0\" name=\"\"/>\n"
-                                            "</record>\n";
+  // F5 plays B.
+  std::ofstream(program_ / "record.xml")
+      << "<?xml version=\"1.0\"?>\n"
+         "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"B\">\n"
+         "\t<step code=\"66\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+         "</record>\n";
   env_["KEYLOOM_VIRTUAL_KEYBOARD"] = "absent";
   env_["KEYLOOM_VIRTUAL_KEYBOARD_CONTROL"] = QString::fromStdString(control_.string());
   QElapsedTimer sinceStart;

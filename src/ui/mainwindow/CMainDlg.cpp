@@ -230,8 +230,9 @@ void CMainDlg::RefreshFirmwareText() {
   if (version == nullptr) return;
   // With no version known, a line that shows one (the keyboard went away)
   // is emptied; the layout's own text stays until a version is first known.
-  const bool showsVersion = version->GetWindowText().startsWith(app().translator().Translate(QStringLiteral("Firmware")));
-  if (firmwareVersion_ != -1 || showsVersion) version->SetWindowText(FirmwareText(firmwareVersion_, app().translator()));
+  const ui::Translator& translator = app().translator();
+  const bool showsVersion = version->GetWindowText().startsWith(translator.Translate(QStringLiteral("Firmware")));
+  if (firmwareVersion_ != -1 || showsVersion) version->SetWindowText(FirmwareText(firmwareVersion_, translator));
 }
 
 void CMainDlg::SwitchLanguage(int chinese) {

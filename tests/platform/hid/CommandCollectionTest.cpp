@@ -37,7 +37,8 @@ std::ostream& operator<<(std::ostream& os, const CollectionCase& c) { return os 
 class CommandCollection : public testing::TestWithParam<CollectionCase> {
  protected:
   CommandCollection() {
-    const auto boot = platform::ParseTopLevelCollections(platform::kBootKeyboard.data(), platform::kBootKeyboard.size());
+    const auto boot =
+        platform::ParseTopLevelCollections(platform::kBootKeyboard.data(), platform::kBootKeyboard.size());
     const auto second =
         platform::ParseTopLevelCollections(platform::kCommandInterface.data(), platform::kCommandInterface.size());
     Add(kBoot, boot.at(0));

@@ -117,7 +117,8 @@ TEST_F(VirtualTyping, AnotherKeyboardTypesAlsoWhileThisOneIsUnplugged) {
   EXPECT_NE(error.find("unknown key"), std::string::npos) << error;
   EXPECT_FALSE(Apply("other unplug", &error));
   EXPECT_NE(error.find("unknown command"), std::string::npos) << error;
-  EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x74 passed", "key up 0x74 passed", "key down 0x10d passed"}));
+  EXPECT_EQ(KeyLines(),
+            (std::vector<std::string>{"key down 0x74 passed", "key up 0x74 passed", "key down 0x10d passed"}));
 }
 
 TEST_F(VirtualTyping, NumbersWorkWithoutKeyNames) {
