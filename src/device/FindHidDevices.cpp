@@ -31,6 +31,7 @@ void Probe(platform::HidPlatform& platform, HidDeviceInfo& info) {
   if (platform.GetCaps(handle, caps)) {
     info.usagePage = caps.usagePage;
     info.usage = caps.usage;
+    info.featureReportByteLength = caps.featureReportByteLength;
   }
   platform.Close(handle);
 }

@@ -9,8 +9,8 @@
 namespace keyloom {
 
 // One HID interface that matched the identifiers. vid and pid come from the
-// path; versionNumber, usagePage and usage were only recorded by a probe and
-// are 0 when the probe could not open the interface.
+// path; versionNumber, usagePage, usage and featureReportByteLength were only
+// recorded by a probe and are 0 when the probe could not open the interface.
 struct HidDeviceInfo {
   std::wstring path;
   platform::HidGuid interfaceClass;
@@ -20,6 +20,9 @@ struct HidDeviceInfo {
   uint16_t versionNumber = 0;
   uint16_t usagePage = 0;
   uint16_t usage = 0;
+  // The longest feature report of the collection, report id byte included;
+  // 0 for a collection without feature reports (a boot keyboard).
+  uint16_t featureReportByteLength = 0;
 };
 
 // Lists the present HID interfaces that match, in enumeration order.
@@ -29,7 +32,8 @@ struct HidDeviceInfo {
 //    or less) accepts any product;
 //  - interface, collection: -1 accepts any (also an absent part), 0 or more
 //    must equal the path's part, anything below -1 matches nothing.
-// Selection rests on the path alone; a probe open records version and usage.
+// Selection rests on the path alone; a probe open records version, usage and
+// feature report length, which the caller may choose by.
 std::vector<HidDeviceInfo> FindHidDevices(platform::HidPlatform& platform, int32_t vid, const int32_t* pids,
                                           int32_t pidCount, int32_t usbInterface, int32_t collection);
 

@@ -53,13 +53,16 @@ bool HidDevice::Open(uint32_t accessMode, const wchar_t* path) {
 }
 
 bool HidDevice::Open(int32_t vid, const int32_t* pids, int32_t pidCount, int32_t usbInterface, int32_t collection,
-                     uint32_t accessMode, uint16_t* versionNumber) {
+                     uint32_t accessMode, uint16_t* versionNumber, const MatchFilter& accept) {
   NamedOperationLock lock("HidDevice::Open");
   const std::vector<HidDeviceInfo> found = FindHidDevices(platform_, vid, pids, pidCount, usbInterface, collection);
-  if (found.empty()) return false;
-  const bool opened = Open(accessMode, found.front().path);
-  if (versionNumber) *versionNumber = found.front().versionNumber;
-  return opened;
+  for (const HidDeviceInfo& match : found) {
+    if (accept && !accept(match)) continue;
+    const bool opened = Open(accessMode, match.path);
+    if (versionNumber) *versionNumber = match.versionNumber;
+    return opened;
+  }
+  return false;
 }
 
 void HidDevice::Close() {

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
+#include "device/FindHidDevices.h"
 #include "platform/HidPlatform.h"
 
 namespace keyloom {
@@ -36,11 +38,14 @@ class HidDevice {
   bool Open(uint32_t accessMode, const wchar_t* path);
   bool Open(uint32_t accessMode, const std::wstring& path) { return Open(accessMode, path.c_str()); }
 
-  // Finds the interface as FindHidDevices does and opens the first match.
-  // No match: false, the handle stays as it was. `versionNumber`, when given,
-  // receives the first match's release number.
+  // Finds the interface as FindHidDevices does and opens the first match
+  // that `accept` takes (any match without `accept`); later ones are never
+  // tried, not even when that open fails. None: false, the handle stays as
+  // it was. `versionNumber`, when given, receives the opened match's release
+  // number.
+  using MatchFilter = std::function<bool(const HidDeviceInfo&)>;
   bool Open(int32_t vid, const int32_t* pids, int32_t pidCount, int32_t usbInterface, int32_t collection,
-            uint32_t accessMode, uint16_t* versionNumber = nullptr);
+            uint32_t accessMode, uint16_t* versionNumber = nullptr, const MatchFilter& accept = {});
 
   // Closes the handle when there is one; a second Close does nothing.
   void Close();

@@ -35,8 +35,9 @@ class HidBackend {
   virtual std::unique_ptr<IKeyInjector> CreateKeyInjector(IKeyboardHookSource* hook) = 0;
 };
 
-// True when KEYLOOM_VIRTUAL_KEYBOARD is "1": keyloom then talks to the
-// in-process virtual keyboard instead of the system's HID devices.
+// True when KEYLOOM_VIRTUAL_KEYBOARD is "1" or "absent": keyloom then talks
+// to the in-process virtual keyboard instead of the system's HID devices
+// ("absent": the virtual keyboard starts unplugged).
 bool VirtualKeyboardSelected();
 
 // The virtual keyboard, logging to the file KEYLOOM_VIRTUAL_KEYBOARD_LOG

@@ -8,6 +8,12 @@ namespace {
 // Read and write access to the interface, as every open of the keyboard asks.
 constexpr uint32_t kReadWrite = 0xC0000003;
 
+// The commands are 8-byte feature reports (report id 7 and seven bytes), so
+// only a collection with feature reports that long takes them (a longer one
+// gets them padded to its length). The keyboard's boot collection and its
+// media keys, which have none, refuse every command.
+bool TakesCommands(uint16_t featureReportByteLength) { return featureReportByteLength >= HidDevice::kReportLength; }
+
 }  // namespace
 
 DeviceCommandThread::DeviceCommandThread(HidDevice& device, CommandPacer& pacer, ReplyHandler onReply)
@@ -37,16 +43,13 @@ void DeviceCommandThread::Enqueue(Command command) {
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return;
-    if (IsPaced(command.kind)) {
-      // The newest waiting command of this kind takes the new report, unless
-      // a command of another kind than the two lighting ones stands after it.
-      for (auto it = queue_.rbegin(); it != queue_.rend() && IsPaced(it->kind); ++it) {
-        if (it->kind == command.kind) {
-          it->report = command.report;
-          ++replaced_;
-          return;
-        }
-      }
+    // Only the last waiting command can take the new report: one further
+    // back would carry the new state past the commands queued after it (an
+    // effect overtaking a side-light change asked for before it).
+    if (IsPaced(command.kind) && !queue_.empty() && queue_.back().kind == command.kind) {
+      queue_.back().report = command.report;
+      ++replaced_;
+      return;
     }
     queue_.push_back(std::move(command));
   }
@@ -90,6 +93,12 @@ DeviceReply DeviceCommandThread::OpenAndQuery(DeviceReply::Kind kind, const std:
   DeviceReply reply;
   reply.kind = kind;
   reply.opened = open();
+  // An interface that cannot carry the commands is no connection to the
+  // keyboard, whichever path led to it.
+  if (reply.opened && !TakesCommands(device_.Caps().featureReportByteLength)) {
+    device_.Close();
+    reply.opened = false;
+  }
   if (reply.opened) reply.versionRead = QueryFirmwareVersion(device_, reply.firmwareVersion);
   return reply;
 }
@@ -104,7 +113,10 @@ void DeviceCommandThread::Execute(const Command& command) {
       const int32_t pids[1] = {ids.pid};
       const auto kind = command.kind == Kind::Connect ? DeviceReply::Kind::Connected : DeviceReply::Kind::Reopened;
       const DeviceReply reply = OpenAndQuery(kind, [&] {
-        return device_.Open(ids.vid, pids, ids.pid == 0 ? 0 : 1, ids.usbInterface, ids.subdevice, kReadWrite);
+        // Where the identifiers leave a choice (interface or collection -1),
+        // the collection that takes the commands, not merely the first.
+        return device_.Open(ids.vid, pids, ids.pid == 0 ? 0 : 1, ids.usbInterface, ids.subdevice, kReadWrite, nullptr,
+                            [](const HidDeviceInfo& match) { return TakesCommands(match.featureReportByteLength); });
       });
       if (onReply_) onReply_(reply);
       break;

@@ -39,12 +39,13 @@ struct DeviceReply {
 // Sends the keyboard's commands from one thread of their own, in the order
 // they were asked for, so that no other thread ever waits on the keyboard
 // (a write may take 3000 ms; lighting commands keep 100 ms apart). A
-// lighting or side-light command that is still waiting its turn is replaced
+// lighting or side-light command that is the last one waiting is replaced
 // by a newer one of the same kind, so a slider dragged quickly sends its
-// latest position rather than every step in arrears; it is never moved past
-// a command of another kind (a factory reset keeps its place among the
-// lighting commands around it). The thread sleeps while there is nothing to
-// send.
+// latest position rather than every step in arrears; a command is never
+// carried past one of another kind asked for before it, so the keyboard
+// sees the kinds in the order they were asked for (effect 2, effect 4,
+// side 1, effect 6 never arrives as effect 6 before side 1). The thread
+// sleeps while there is nothing to send.
 class DeviceCommandThread {
  public:
   using ReplyHandler = std::function<void(const DeviceReply&)>;
@@ -56,7 +57,10 @@ class DeviceCommandThread {
   DeviceCommandThread& operator=(const DeviceCommandThread&) = delete;
 
   // Finds and opens the keyboard by its identifiers and reads its firmware
-  // version (reply Connected).
+  // version (reply Connected). Of the interfaces that match, the first whose
+  // feature reports hold the commands' 8 bytes is opened; every open, also by
+  // path, that reaches an interface without them (a boot keyboard) is closed
+  // again and replies not opened.
   void Connect(const KeyboardIds& ids);
   // Opens the arrived interface by its path and reads the version (reply
   // Arrived); a successful open also restarts the lighting pause.
@@ -67,8 +71,8 @@ class DeviceCommandThread {
   void Close();
   // The next lighting command waits 100 ms from now.
   void RestartPacing();
-  // Lighting commands, 100 ms apart; a waiting one of the same kind is
-  // replaced (see above).
+  // Lighting commands, 100 ms apart; the last waiting command, when it is of
+  // the same kind, is replaced (see above).
   void SendLightingEffect(const KeyboardReport& report);
   void SendSideLight(const KeyboardReport& report);
   // A feature report without pacing (the start-up effect).

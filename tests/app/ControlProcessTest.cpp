@@ -3,9 +3,15 @@
 // asks for reaches the keyboard's report log, the data files and the status.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 
 #include "app/ProgramProcess.h"
@@ -87,7 +93,32 @@ class ControlProcess : public test::StartupProcess {
     return QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).object();
   }
 
+  // Writes lines to the virtual keyboard's control pipe (when the test set one).
+  void Control(const std::string& lines) const {
+    QDeadlineTimer deadline(5000);
+    while (!fs::exists(control_) && !deadline.hasExpired()) QThread::msleep(20);
+    const int fd = ::open(control_.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    ::close(fd);
+  }
+  // The log's key lines, once there are `count` of them (or 5 s passed).
+  std::vector<std::string> AwaitKeys(size_t count) const {
+    QDeadlineTimer deadline(5000);
+    std::vector<std::string> keys;
+    do {
+      keys.clear();
+      for (const std::string& line : ReportsAfter(0)) {
+        if (line.rfind("key ", 0) == 0) keys.push_back(line);
+      }
+      if (keys.size() >= count) break;
+      QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return keys;
+  }
+
   fs::path log_ = folder_.path() / "reports.log";
+  fs::path control_ = runtime_ / "keyboard.ctl";
 };
 
 TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndTheStatus) {
@@ -120,6 +151,179 @@ TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndThe
   EXPECT_EQ(shownEffect["direction"].toInt(), 1);
   EXPECT_EQ(status["side"].toObject()["mode"].toInt(), 4);
   EXPECT_EQ(status["side"].toObject()["level"].toInt(), 3);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+struct RepeatCase {
+  QStringList args;
+  size_t reports;  // sent for this request, after the ones before it
+};
+std::ostream& operator<<(std::ostream& os, const RepeatCase& c) { return os << c.args.join(' ').toStdString(); }
+
+// The command line sends what the window would send: a choice the window
+// already shows sends nothing and leaves the files as they are.
+TEST_F(ControlProcess, ARequestForWhatTheWindowAlreadyShowsSendsNothing) {
+  const RepeatCase cases[] = {
+      {{"--effect", "21"}, 1},
+      {{"--effect", "21"}, 0},
+      {{"--effect", "21", "--brightness", "5"}, 0},  // the stored brightness
+      {{"--effect", "21", "--brightness", "2"}, 1},
+      {{"--effect", "21", "--brightness", "2"}, 0},
+      {{"--side", "0"}, 0},  // start-up's mode
+      {{"--side", "0", "--level", "4"}, 0},
+      {{"--side", "0", "--level", "6"}, 1},
+      {{"--side", "0", "--level", "6"}, 0},
+      {{"--side", "3"}, 1},
+      {{"--side", "3"}, 0},
+  };
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  for (const RepeatCase& c : cases) {
+    const size_t before = ReportCount();
+    const std::string effects = ReadWhole(program_ / "ledeffect.xml");
+    const std::string side = ReadWhole(program_ / "sidemodel.xml");
+    const Outcome outcome = Run(c.args);
+    EXPECT_EQ(outcome.exitCode, 0) << c << outcome.err;
+    if (c.reports == 0) {
+      QThread::msleep(300);  // a report would have gone out by now
+      EXPECT_EQ(ReadWhole(program_ / "ledeffect.xml"), effects) << c;
+      EXPECT_EQ(ReadWhole(program_ / "sidemodel.xml"), side) << c;
+    } else {
+      AwaitReports(before + c.reports);
+      QThread::msleep(300);  // the lighting files are saved from a thread of their own
+    }
+    EXPECT_EQ(ReportsAfter(before).size(), c.reports) << c;
+  }
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+// Requests that come quicker than the keyboard's 100 ms pause reach it in
+// the order they were made: a later effect never overtakes a side-light
+// change made before it.
+TEST_F(ControlProcess, QuickRequestsReachTheKeyboardInTheirOrder) {
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  const size_t before = ReportCount();
+  fs::path socketPath;
+  for (const auto& entry : fs::directory_iterator(runtime_)) {
+    if (entry.path().extension() == ".socket") socketPath = entry.path();
+  }
+  ASSERT_FALSE(socketPath.empty());
+  // What `keyloom --effect 2`, `--effect 4`, `--side 1` and `--effect 6` ask
+  // for, each over a connection of its own as each would, without four
+  // process starts between them.
+  for (const char* request : {"effect 2", "effect 4", "side 1", "effect 6"}) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath.string()));
+    ASSERT_TRUE(socket.waitForConnected(2000)) << request;
+    socket.write(QByteArray(request) + '\n');
+    socket.flush();
+    while (!socket.canReadLine() && socket.waitForReadyRead(2000)) {
+    }
+    EXPECT_EQ(socket.readLine().trimmed().toStdString(), "ok") << request;
+  }
+  AwaitReports(before + 4);
+  QThread::msleep(300);
+  const std::vector<std::string> sent = ReportsAfter(before);
+  // Effect 2 goes at once; a later one of its kind may take the place of one
+  // still waiting, never that of one before a change of another kind.
+  const std::vector<std::string> tail{"set-feature 07 ff ff 04 05 01 00 00", "set-feature 07 ff ff 20 00 00 41 00",
+                                      "set-feature 07 ff ff 06 05 01 00 00"};
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()), tail);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+struct ConfiguredCase {
+  const char* usb;  // config.xml's usb element
+  bool connected;
+};
+std::ostream& operator<<(std::ostream& os, const ConfiguredCase& c) { return os << c.usb; }
+
+// Where config.xml leaves the interface or the collection open, keyloom
+// takes the keyboard's collection that takes the commands; a configured
+// collection that cannot take them is no connection.
+TEST_F(ControlProcess, TheStatusSaysConnectedOnlyWithACollectionThatTakesTheCommands) {
+  const ConfiguredCase cases[] = {
+      {R"(<usb vid="1A2B" pid="0001" interface="-1" subdevice="-1"/>)", true},
+      {R"(<usb vid="1A2B" pid="0001" interface="1" subdevice="-1"/>)", true},
+      {R"(<usb vid="1A2B" pid="0001" interface="0" subdevice="-1"/>)", false},
+  };
+  const std::string config = ReadWhole(program_ / "config.xml");
+  const size_t usb = config.find("<usb ");
+  ASSERT_NE(usb, std::string::npos);
+  for (const ConfiguredCase& c : cases) {
+    std::ofstream(program_ / "config.xml", std::ios::binary | std::ios::trunc)
+        << config.substr(0, usb) << c.usb << config.substr(config.find("/>", usb) + 2);
+    QProcess* keyloom = StartKeyloom();
+    // The connection is made on the device thread: asked until the firmware
+    // is known, or for a while.
+    QJsonObject status = Status();
+    QDeadlineTimer deadline(c.connected ? 5000 : 1000);
+    while (status["firmware"].isNull() && !deadline.hasExpired()) {
+      QThread::msleep(100);
+      status = Status();
+    }
+    EXPECT_EQ(status["connected"].toBool(), c.connected) << c;
+    if (c.connected) {
+      EXPECT_EQ(status["firmware"].toString(), "1.2") << c;
+    } else {
+      EXPECT_TRUE(status["firmware"].isNull()) << c;
+    }
+    EXPECT_EQ(Terminate(keyloom), 0) << c;
+  }
+}
+
+// Started before the keyboard is plugged in: keyloom runs unconnected, its
+// key assignments inert; once the keyboard arrives it connects, reads the
+// firmware and the assignments act.
+TEST_F(ControlProcess, AKeyboardPluggedInAfterTheStartIsConnectedAndItsAssignmentsAct) {
+  // F5 plays B.
+  std::ofstream(program_ / "record.xml")
+      << "<?xml version=\"1.0\"?>\n"
+         "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"B\">\n"
+         "\t<step code=\"66\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+         "</record>\n";
+  env_["KEYLOOM_VIRTUAL_KEYBOARD"] = "absent";
+  env_["KEYLOOM_VIRTUAL_KEYBOARD_CONTROL"] = QString::fromStdString(control_.string());
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  QProcess* keyloom = StartKeyloom();
+  QJsonObject status = Status();
+  EXPECT_FALSE(status["connected"].toBool());
+  EXPECT_TRUE(status["firmware"].isNull());
+  // F5 typed on another keyboard meanwhile reaches the desktop as it is.
+  Control("other tap F5\n");
+  EXPECT_EQ(AwaitKeys(2), (std::vector<std::string>{"key down 0x74 passed", "key up 0x74 passed"}));
+  EXPECT_EQ(ReportCount(), 2u) << "nothing but the two key lines";
+
+  // Past start-up's delayed effect (2 s), which went nowhere.
+  QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2500 - sinceStart.elapsed())));
+  EXPECT_EQ(ReportCount(), 2u);
+  Control("plug\n");
+  AwaitReports(4);
+  QThread::msleep(300);  // anything more would have come by now
+  // The arrival opens the keyboard and asks its firmware version; the boxes
+  // already show the current effect and side mode, so no lighting follows.
+  EXPECT_EQ(ReportsAfter(2), (std::vector<std::string>{"set-feature 07 f1 00 00 00 00 00 00",
+                                                       "get-feature 07 f1 00 00 00 00 00 00"}));
+  status = Status();
+  QDeadlineTimer deadline(5000);
+  while (status["firmware"].isNull() && !deadline.hasExpired()) {
+    QThread::msleep(100);
+    status = Status();
+  }
+  EXPECT_TRUE(status["connected"].toBool());
+  EXPECT_EQ(status["firmware"].toString(), "1.2");
+
+  Control("tap F5\n");
+  const std::vector<std::string> keys = AwaitKeys(6);
+  const std::vector<std::string> acted(keys.begin() + 2, keys.end());
+  const auto has = [&acted](const char* line) { return std::find(acted.begin(), acted.end(), line) != acted.end(); };
+  EXPECT_TRUE(has("key down 0x74 swallowed"));
+  EXPECT_TRUE(has("key up 0x74 swallowed"));
+  EXPECT_TRUE(has("key down 0x42 injected"));
+  EXPECT_TRUE(has("key up 0x42 injected"));
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 

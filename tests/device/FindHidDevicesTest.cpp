@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"CollectionBelowMinusOneMatchesNothing", 0x1A2B, 0x3C4D, -1, -2, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FindHidDevices, ProbeRecordsVersionAndUsageWithoutDeciding) {
+TEST(FindHidDevices, ProbeRecordsVersionUsageAndFeatureLengthWithoutDeciding) {
   ScriptedHidPlatform platform;
   ScriptedHidPlatform::Device locked;
   locked.opens = false;
@@ -73,6 +73,7 @@ TEST(FindHidDevices, ProbeRecordsVersionAndUsageWithoutDeciding) {
   open.attributes.versionNumber = 0x0102;
   open.caps.usagePage = 0xFF00;
   open.caps.usage = 1;
+  open.caps.featureReportByteLength = 8;
   platform.AddInterface(kVendor, open);
 
   const int32_t pids[] = {0x3C4D};
@@ -85,9 +86,11 @@ TEST(FindHidDevices, ProbeRecordsVersionAndUsageWithoutDeciding) {
   EXPECT_EQ(found[0].versionNumber, 0);
   EXPECT_EQ(found[0].usagePage, 0);
   EXPECT_EQ(found[0].usage, 0);
+  EXPECT_EQ(found[0].featureReportByteLength, 0);
   EXPECT_EQ(found[1].versionNumber, 0x0102);
   EXPECT_EQ(found[1].usagePage, 0xFF00);
   EXPECT_EQ(found[1].usage, 1);
+  EXPECT_EQ(found[1].featureReportByteLength, 8);
   EXPECT_EQ(platform.closes.size(), 1u) << "the probe closes what it opened";
 }
 

@@ -13,4 +13,7 @@ keyloom_add_test(hid_platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/hid/HidBackendTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualTypingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualKeyboardControlTest.cpp
-  LIBS keyloom_platform_linux_qt keyloom_platform_virtual_qt keyloom_macros keyloom_testsupport Qt6::Test)
+    ${CMAKE_CURRENT_LIST_DIR}/hid/CommandCollectionTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/device/ScriptedHidPlatform.cpp
+  LIBS keyloom_platform_linux_qt keyloom_platform_virtual_qt keyloom_macros keyloom_protocol keyloom_testsupport
+       Qt6::Test)

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <cstdio>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <sstream>
 #include <vector>
 
@@ -60,7 +63,24 @@ class DeviceCommandThreadTest : public ::testing::Test {
     return replies_;
   }
 
+  // The bytes of the lighting and side-light reports, in the order sent.
+  std::vector<std::string> LightingBytes() const {
+    std::vector<std::string> bytes;
+    for (const Logged& l : Lighting()) bytes.push_back(l.bytes);
+    return bytes;
+  }
+  static std::string Hex(const KeyboardReport& report) {
+    std::string text;
+    char part[4];
+    for (uint8_t byte : report) {
+      std::snprintf(part, sizeof part, text.empty() ? "%02x" : " %02x", byte);
+      text += part;
+    }
+    return text;
+  }
+
   static KeyboardReport Effect(uint8_t effect) { return {0x07, 0xFF, 0xFF, effect, 5, 1, 0, 0}; }
+  static KeyboardReport Side(uint8_t levelAndMode) { return {0x07, 0xFF, 0xFF, 0x20, 0, 0, levelAndMode, 0}; }
 
   test::TempDir dir_;
   std::string logPath_ = dir_.File("keyboard.log");
@@ -116,19 +136,66 @@ TEST_F(DeviceCommandThreadTest, LightingCommandsKeepTheirOrderAndAreAtLeast100Ms
   for (size_t i = 1; i < lighting.size(); ++i) EXPECT_GE(lighting[i].ms - lighting[i - 1].ms, 99) << i;
 }
 
-TEST_F(DeviceCommandThreadTest, AWaitingLightingCommandIsReplacedByANewerOneOfItsKind) {
+TEST_F(DeviceCommandThreadTest, TheLastWaitingLightingCommandIsReplacedByANewerOneOfItsKind) {
   ConnectAndWait();
   thread_.RestartPacing();  // the next lighting command waits 100 ms
   thread_.SendLightingEffect(Effect(1));
-  thread_.SendSideLight({0x07, 0xFF, 0xFF, 0x20, 0, 0, 0x41, 0});
   thread_.SendLightingEffect(Effect(2));  // takes the place of effect 1
-  thread_.SendSideLight({0x07, 0xFF, 0xFF, 0x20, 0, 0, 0x42, 0});
+  thread_.SendSideLight(Side(0x41));
+  thread_.SendSideLight(Side(0x42));  // takes the place of 0x41
+  thread_.SendLightingEffect(Effect(3));
   ASSERT_TRUE(thread_.WaitUntilIdle(3s));
-  const std::vector<Logged> lighting = Lighting();
-  ASSERT_EQ(lighting.size(), 2u);
-  EXPECT_EQ(lighting[0].bytes, "07 ff ff 02 05 01 00 00");
-  EXPECT_EQ(lighting[1].bytes, "07 ff ff 20 00 00 42 00");
+  EXPECT_EQ(LightingBytes(), (std::vector<std::string>{"07 ff ff 02 05 01 00 00", "07 ff ff 20 00 00 42 00",
+                                                       "07 ff ff 03 05 01 00 00"}));
   EXPECT_EQ(thread_.Replaced(), 2u);
+}
+
+TEST_F(DeviceCommandThreadTest, ALaterEffectNeverOvertakesASideLightAskedForBeforeIt) {
+  ConnectAndWait();
+  thread_.SendLightingEffect(Effect(2));  // goes at once
+  thread_.SendLightingEffect(Effect(4));  // waits its 100 ms
+  thread_.SendSideLight(Side(0x41));
+  thread_.SendLightingEffect(Effect(6));
+  ASSERT_TRUE(thread_.WaitUntilIdle(3s));
+  const std::vector<std::string> sent = LightingBytes();
+  // Effect 2 may still have been waiting when effect 4 came and been
+  // replaced by it; what follows keeps its order.
+  const std::vector<std::string> tail{"07 ff ff 04 05 01 00 00", "07 ff ff 20 00 00 41 00", "07 ff ff 06 05 01 00 00"};
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(sent.end() - 3, sent.end()), tail);
+}
+
+// Property: whatever mix of effects and side-light changes is asked for
+// while the device thread is busy, the keyboard gets them in the order asked,
+// each run of one kind reduced to its last command.
+TEST_F(DeviceCommandThreadTest, CommandsAskedForWhileTheThreadIsBusyArriveInOrderWithRunsReducedToTheirLast) {
+  ConnectAndWait();
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 6; ++round) {
+    // A held write keeps the thread busy until everything below is queued.
+    keyboard_.SetHoldWrites(true);
+    thread_.Write({0x07, 0xF0, 0xAA, 0, 0, 0, 0, 0});
+    std::vector<std::string> expected;
+    bool lastWasSide = false;
+    const int count = 2 + static_cast<int>(random() % 6);
+    for (int i = 0; i < count; ++i) {
+      const bool side = random() % 2 == 1;
+      const auto value = static_cast<uint8_t>(random() % 12);
+      const KeyboardReport report = side ? Side(static_cast<uint8_t>(0x40 | value)) : Effect(value);
+      side ? thread_.SendSideLight(report) : thread_.SendLightingEffect(report);
+      if (!expected.empty() && side == lastWasSide) expected.pop_back();
+      expected.push_back(Hex(report));
+      lastWasSide = side;
+    }
+    while (keyboard_.HeldWriteCount() == 0) std::this_thread::sleep_for(1ms);
+    const size_t before = LightingBytes().size();
+    keyboard_.SetHoldWrites(false);
+    keyboard_.ReleaseHeldWrites();
+    ASSERT_TRUE(thread_.WaitUntilIdle(5s));
+    const std::vector<std::string> sent = LightingBytes();
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), expected)
+        << "round " << round;
+  }
 }
 
 TEST_F(DeviceCommandThreadTest, ACommandOfAnotherKindIsNeverOvertaken) {

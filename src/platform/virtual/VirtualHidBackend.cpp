@@ -18,12 +18,19 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+// KEYLOOM_VIRTUAL_KEYBOARD's value for a virtual keyboard that starts unplugged.
+constexpr const char* kAbsent = "absent";
+
 class VirtualHidBackend : public HidBackend {
  public:
   VirtualHidBackend()
       : keyboard_(Environment("KEYLOOM_VIRTUAL_KEYBOARD_LOG")),
         platform_(keyboard_),
-        controlPipe_(Environment("KEYLOOM_VIRTUAL_KEYBOARD_CONTROL")) {}
+        controlPipe_(Environment("KEYLOOM_VIRTUAL_KEYBOARD_CONTROL")) {
+    // Started as if keyloom came up before the keyboard was plugged in; the
+    // control pipe's "plug" brings it.
+    if (Environment("KEYLOOM_VIRTUAL_KEYBOARD") == kAbsent) keyboard_.Unplug();
+  }
 
   HidPlatform& Platform() override { return platform_; }
   VirtualKeyboard* Keyboard() override { return &keyboard_; }
@@ -51,7 +58,10 @@ class VirtualHidBackend : public HidBackend {
 
 }  // namespace
 
-bool VirtualKeyboardSelected() { return Environment("KEYLOOM_VIRTUAL_KEYBOARD") == "1"; }
+bool VirtualKeyboardSelected() {
+  const std::string selected = Environment("KEYLOOM_VIRTUAL_KEYBOARD");
+  return selected == "1" || selected == kAbsent;
+}
 
 std::unique_ptr<HidBackend> MakeVirtualHidBackend() { return std::make_unique<VirtualHidBackend>(); }
 

@@ -316,6 +316,17 @@ bool VirtualKeyboard::FindKey(const std::string& text, uint32_t* code) const {
 
 bool VirtualKeyboard::TypeKey(uint32_t code, bool down) {
   if (!HasKey(code) || !Plugged()) return false;
+  Type(code, down);
+  return true;
+}
+
+bool VirtualKeyboard::TypeKeyOnOtherKeyboard(uint32_t code, bool down) {
+  if (!HasKey(code)) return false;
+  Type(code, down);
+  return true;
+}
+
+void VirtualKeyboard::Type(uint32_t code, bool down) {
   const uint32_t time = static_cast<uint32_t>(VirtualKeyboardLog::Now());
   std::lock_guard guard(keyMutex_);
   if (keySink_) {
@@ -323,7 +334,6 @@ bool VirtualKeyboard::TypeKey(uint32_t code, bool down) {
   } else {
     log_.AppendKey(code, down, "passed");  // no hook: the desktop has it
   }
-  return true;
 }
 
 void VirtualKeyboard::LogKey(uint32_t code, bool down, const char* fate) { log_.AppendKey(code, down, fate); }

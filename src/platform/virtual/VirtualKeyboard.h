@@ -108,6 +108,10 @@ class VirtualKeyboard {
   // Presses or releases a key found by FindKey; false (nothing typed) when
   // unplugged or for a key the keyboard does not have.
   bool TypeKey(uint32_t code, bool down);
+  // The same key typed on another keyboard of the desk, which the hook sees
+  // as a system-wide hook sees every keyboard: also while this one is
+  // unplugged. False only for a key the keyboard table lacks.
+  bool TypeKeyOnOtherKeyboard(uint32_t code, bool down);
   // A key line in the log; `fate` is "passed", "swallowed" or "injected".
   void LogKey(uint32_t code, bool down, const char* fate);
 
@@ -137,6 +141,7 @@ class VirtualKeyboard {
   // Applies a report to the state; true when it was a factory reset.
   bool Decode(const uint8_t* data, size_t length);
   void DeliverWrite(const std::vector<uint8_t>& bytes);
+  void Type(uint32_t code, bool down);
 
   std::vector<VirtualInterface> interfaces_;
   VirtualKeyboardLog log_;

@@ -78,6 +78,9 @@ bool VirtualKeyboardControl::Apply(VirtualKeyboard& keyboard, const std::string&
   std::istringstream words(line);
   std::string command, argument, extra;
   words >> command;
+  // "other tap F5": typed on another keyboard of the desk.
+  const bool other = command == "other";
+  if (other) words >> command;
   if (command == "down" || command == "up" || command == "tap") {
     // Key names may hold spaces ("Pad Enter"): the key is the rest of the line.
     std::string key;
@@ -86,11 +89,14 @@ bool VirtualKeyboardControl::Apply(VirtualKeyboard& keyboard, const std::string&
     uint32_t code = 0;
     if (key.empty()) return fail("no key in \"" + line + "\"");
     if (!keyboard.FindKey(key, &code)) return fail("unknown key \"" + key + "\"");
-    const bool typed = command == "tap" ? keyboard.TypeKey(code, true) && keyboard.TypeKey(code, false)
-                                        : keyboard.TypeKey(code, command == "down");
+    const auto type = [&keyboard, other](uint32_t key, bool down) {
+      return other ? keyboard.TypeKeyOnOtherKeyboard(key, down) : keyboard.TypeKey(key, down);
+    };
+    const bool typed = command == "tap" ? type(code, true) && type(code, false) : type(code, command == "down");
     if (!typed) return fail("the keyboard is unplugged; \"" + line + "\" typed nothing");
     return true;
   }
+  if (other) return fail("unknown command \"" + line + "\"");
   words >> argument >> extra;
   if (!extra.empty()) return fail("unknown command \"" + line + "\"");
   bool on = false;

@@ -249,8 +249,13 @@ void CMainDlg::RefreshConnectionHints() {
 }
 
 void CMainDlg::RefreshFirmwareText() {
-  if (firmwareVersion_ == -1) return;
-  if (auto* version = FindChildByName2<ui::SWindow>("version")) version->SetWindowText(FirmwareText(firmwareVersion_, app().translator()));
+  auto* version = FindChildByName2<ui::SWindow>("version");
+  if (version == nullptr) return;
+  // With no version known, a line that shows one (the keyboard went away)
+  // is emptied; the layout's own text stays until a version is first known.
+  const ui::Translator& translator = app().translator();
+  const bool showsVersion = version->GetWindowText().startsWith(translator.Translate(QStringLiteral("Firmware")));
+  if (firmwareVersion_ != -1 || showsVersion) version->SetWindowText(FirmwareText(firmwareVersion_, translator));
 }
 
 void CMainDlg::SwitchLanguage(int chinese) {

@@ -102,7 +102,8 @@ class CMainDlg : public ui::SHostWnd,
   std::wstring KeyLabel(const KeyRecord& record) const;
   // The macro editor while it runs for a clicked key; null otherwise.
   MacroRecordDlg* openEditor() const { return editor_; }
-  // Shows the firmware version, when one is known.
+  // Shows the firmware version; a line that showed one is emptied while no
+  // version is known.
   void RefreshFirmwareText();
   // Adds a data file that could not be saved to the window's notice line.
   // Call on the UI thread (SaveFailures() reports from any thread: post).

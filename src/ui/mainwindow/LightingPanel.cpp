@@ -13,9 +13,15 @@ namespace {
 // A slider's value as a record byte: its low eight bits.
 uint8_t ByteOf(const ui::SSliderBar* slider) { return static_cast<uint8_t>(slider->GetValue()); }
 
-void SetClamped(ui::SSliderBar* slider, int value) {
-  if (slider != nullptr) slider->SetValue(std::clamp(value, slider->GetMin(), slider->GetMax()));
+// Sets a slider as the program does (no notification); true when its value changed.
+bool SetClamped(ui::SSliderBar* slider, int value) {
+  if (slider == nullptr) return false;
+  const int before = slider->GetValue();
+  slider->SetValue(std::clamp(value, slider->GetMin(), slider->GetMax()));
+  return slider->GetValue() != before;
 }
+
+bool IsRecord(int index) { return index >= 0 && index < LightingEffectSettings::kEntryCount; }
 
 }  // namespace
 
@@ -47,8 +53,12 @@ void LightingPanel::OnSelChange(const ui::EventArgs& event) {
 }
 
 void LightingPanel::OnEffectControlChanged() {
+  // A control of a page without a record behind it (effect 22's, or any
+  // while the box shows no effect) has nothing to change: it neither stores
+  // nor sends.
+  if (widgets_.effectBox == nullptr || !IsRecord(widgets_.effectBox->GetCurSel())) return;
   SaveEffect();
-  if (widgets_.effectBox != nullptr) sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
+  sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
 }
 
 void LightingPanel::OnSideSliderMoved() {
@@ -66,14 +76,17 @@ int LightingPanel::CheckedIndex(const std::vector<ui::SRadioBox*>& radios) const
 void LightingPanel::SaveEffect() {
   if (widgets_.effectBox == nullptr) return;
   const int index = widgets_.effectBox->GetCurSel();
+  // Without a record the controls stand for nothing; storing the box's
+  // selection (-1 while it shows no effect) would replace the stored effect
+  // with one the next start reads as effect 0.
+  if (!IsRecord(index)) return;
   // The entry's save at the end stores the current effect too. Saving it
   // first as well, while it is already current (every step of a drag), only
   // writes the file twice per step, each time waiting for the disk on the UI
   // thread, which holds up the keyboard hook's verdicts.
-  const bool entrySaveFollows = index >= 0 && index < LightingEffectSettings::kEntryCount;
-  if (!entrySaveFollows || index != effects_.GetCurrent()) effects_.SetCurrent(index);
+  if (index != effects_.GetCurrent()) effects_.SetCurrent(index);
   EffectEntry* entry = effects_.GetEntry(index);
-  if (entry == nullptr || index < 0) return;
+  if (entry == nullptr) return;
   const auto& speed = widgets_.speed;
   const auto& brightness = widgets_.brightness;
   switch (PageOfEffect(index)) {
@@ -99,6 +112,11 @@ void LightingPanel::SaveEffect() {
 }
 
 void LightingPanel::LoadEffect(bool selectInBox) {
+  // Effect 22's page has controls but no record to keep their values (the
+  // box does not offer it either): shown for a stored 22, they stay disabled.
+  if (widgets_.effectTabs != nullptr) {
+    if (ui::SWindow* inert = widgets_.effectTabs->GetPage(kOptionPage)) inert->setEnabled(false);
+  }
   const int index = effects_.GetCurrent();
   if (selectInBox && widgets_.effectBox != nullptr) widgets_.effectBox->SetCurSel(index);
   const int page = PageOfEffect(index);
@@ -153,13 +171,19 @@ void LightingPanel::ApplyEffect(int index, std::optional<int> brightness, std::o
   if (widgets_.effectBox == nullptr) return;
   holdSends_ = true;
   // As the user's choice: when the selection changes, the box's handler
-  // stores the effect and shows its page with the stored values.
+  // stores the effect and shows its page with the stored values. Choosing
+  // what the box already shows changes nothing.
+  const int before = widgets_.effectBox->GetCurSel();
   widgets_.effectBox->SetCurSel(index);
+  bool changed = widgets_.effectBox->GetCurSel() != before;
   const int page = PageOfEffect(index);
-  if (page >= 0 && (brightness || speed || direction || option)) {
+  if (page >= 0 && IsRecord(index) && widgets_.effectBox->GetCurSel() == index) {
     const auto at = static_cast<size_t>(page);
-    if (brightness) SetClamped(widgets_.brightness[at], *brightness);
-    if (speed) SetClamped(widgets_.speed[at], *speed);
+    // Each value as the user would set it: a control already showing it
+    // raises nothing, so it stores and sends nothing.
+    bool moved = false;
+    if (brightness) moved |= SetClamped(widgets_.brightness[at], *brightness);
+    if (speed) moved |= SetClamped(widgets_.speed[at], *speed);
     std::vector<ui::SRadioBox*>* radios = page == kDirectionPage ? &widgets_.direction
                                           : page == kOptionPage  ? &widgets_.option
                                                                  : nullptr;
@@ -167,27 +191,31 @@ void LightingPanel::ApplyEffect(int index, std::optional<int> brightness, std::o
     const std::optional<int> checked = page == kDirectionPage ? direction
                                        : option               ? std::optional<int>(*option - 1)
                                                               : std::nullopt;
-    if (radios != nullptr && checked) {
+    if (radios != nullptr && checked && CheckedIndex(*radios) != *checked) {
       for (size_t i = 0; i < radios->size(); ++i) {
         if ((*radios)[i] != nullptr) (*radios)[i]->SetCheck(static_cast<int>(i) == *checked);
       }
+      moved = true;
     }
-    SaveEffect();
+    if (moved) SaveEffect();
+    changed |= moved;
   }
   holdSends_ = false;
-  sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
+  if (changed) sender_.SendLightingEffect(widgets_.effectBox->GetCurSel());
 }
 
 void LightingPanel::ApplySide(int mode, std::optional<int> level) {
   if (widgets_.sideBox == nullptr) return;
   holdSends_ = true;
+  const int before = widgets_.sideBox->GetCurSel();
   widgets_.sideBox->SetCurSel(mode);
-  if (level && widgets_.sideSlider != nullptr) {
-    SetClamped(widgets_.sideSlider, *level);
+  bool changed = widgets_.sideBox->GetCurSel() != before;
+  if (level && SetClamped(widgets_.sideSlider, *level)) {
     SaveSide();
+    changed = true;
   }
   holdSends_ = false;
-  sender_.SendSideLightMode(widgets_.sideBox->GetCurSel());
+  if (changed) sender_.SendSideLightMode(widgets_.sideBox->GetCurSel());
 }
 
 }  // namespace keyloom

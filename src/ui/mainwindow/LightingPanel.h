@@ -58,7 +58,8 @@ class LightingPanel {
   // Selection change of the effect or the side box (told apart by the
   // sender's identifier; other senders are ignored).
   void OnSelChange(const ui::EventArgs& event);
-  // A slider of an effect page moved or a direction or option radio was clicked.
+  // A slider of an effect page moved or a direction or option radio was
+  // clicked; ignored while the box shows no effect with a record (0..21).
   void OnEffectControlChanged();
   // The side slider moved.
   void OnSideSliderMoved();
@@ -75,12 +76,16 @@ class LightingPanel {
   // A change asked for from outside the window (the command line), made as
   // a user makes it: effect `index` chosen in the box, then each given value
   // set on its page's control and the page saved. The keyboard is sent the
-  // result once, at the end. The values must lie in their controls' ranges
-  // (they are clamped to them); a value the page has no control for is
-  // ignored. Nothing happens without the effect box.
+  // result once, at the end, and only when something changed, as the window
+  // sends nothing for a choice that is already made: the box already showing
+  // the effect and every given value already shown stores and sends nothing.
+  // The values must lie in their controls' ranges (they are clamped to
+  // them); a value the page has no control for is ignored. Nothing happens
+  // without the effect box.
   void ApplyEffect(int index, std::optional<int> brightness, std::optional<int> speed,
                    std::optional<int> direction, std::optional<int> option);
-  // The same for the side light: mode `mode` chosen, then the level set.
+  // The same for the side light: mode `mode` chosen, then the level set;
+  // sent once when either changed.
   void ApplySide(int mode, std::optional<int> level);
 
   const LightingEffectSettings& effects() const { return effects_; }

@@ -76,10 +76,42 @@ TEST(VirtualKeyboardControl, CommandsWrittenIntoThePipeReachTheKeyboard) {
 TEST(HidBackend, VirtualKeyboardIsSelectedByItsVariable) {
   setenv("KEYLOOM_VIRTUAL_KEYBOARD", "1", 1);
   EXPECT_TRUE(VirtualKeyboardSelected());
+  setenv("KEYLOOM_VIRTUAL_KEYBOARD", "absent", 1);
+  EXPECT_TRUE(VirtualKeyboardSelected());
   setenv("KEYLOOM_VIRTUAL_KEYBOARD", "0", 1);
   EXPECT_FALSE(VirtualKeyboardSelected());
   unsetenv("KEYLOOM_VIRTUAL_KEYBOARD");
   EXPECT_FALSE(VirtualKeyboardSelected());
+}
+
+TEST(HidBackend, VirtualKeyboardSelectedAbsentStartsUnpluggedAndArrivesOnPlug) {
+  EnsureApplication();
+  struct Case {
+    const char* value;
+    bool plugged;
+  };
+  for (const Case c : {Case{"1", true}, Case{"absent", false}}) {
+    setenv("KEYLOOM_VIRTUAL_KEYBOARD", c.value, 1);
+    const std::unique_ptr<HidBackend> backend = MakeVirtualHidBackend();
+    unsetenv("KEYLOOM_VIRTUAL_KEYBOARD");
+    HidInterfaceList list;
+    ASSERT_TRUE(backend->Platform().ListInterfaces(list));
+    EXPECT_EQ(list.interfaces.size(), c.plugged ? 3u : 0u) << c.value;
+    EXPECT_EQ(backend->Keyboard()->Plugged(), c.plugged) << c.value;
+    auto notifier = backend->CreateDeviceNotifier();
+    QSignalSpy spy(notifier.get(), &DeviceNotifier::deviceChanged);
+    backend->Keyboard()->Plug();
+    QElapsedTimer waited;
+    waited.start();
+    while (spy.count() < (c.plugged ? 0 : 3) && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+    // Plugging in what is already plugged in changes nothing.
+    ASSERT_EQ(spy.count(), c.plugged ? 0 : 3) << c.value;
+    if (!c.plugged) {
+      EXPECT_EQ(spy[0][0].value<DeviceChange>(), DeviceChange::Arrival);
+    }
+  }
 }
 
 TEST(HidBackend, VirtualBackend_ListsNotifiesHooksAndInjectsWithItsOwnKeyboard) {

@@ -107,6 +107,20 @@ TEST_F(VirtualTyping, UnpluggedKeyboardTypesNothing) {
   EXPECT_TRUE(KeyLines().empty());
 }
 
+// Another keyboard of the desk types whether this one is plugged in or not.
+TEST_F(VirtualTyping, AnotherKeyboardTypesAlsoWhileThisOneIsUnplugged) {
+  keyboard.Unplug();
+  EXPECT_TRUE(Apply("other tap F5"));
+  EXPECT_TRUE(Apply("other down pad enter"));
+  std::string error;
+  EXPECT_FALSE(Apply("other tap Shft", &error));
+  EXPECT_NE(error.find("unknown key"), std::string::npos) << error;
+  EXPECT_FALSE(Apply("other unplug", &error));
+  EXPECT_NE(error.find("unknown command"), std::string::npos) << error;
+  EXPECT_EQ(KeyLines(),
+            (std::vector<std::string>{"key down 0x74 passed", "key up 0x74 passed", "key down 0x10d passed"}));
+}
+
 TEST_F(VirtualTyping, NumbersWorkWithoutKeyNames) {
   keyboard.SetKeyNames({});
   EXPECT_FALSE(Apply("tap A"));

@@ -102,6 +102,28 @@ TEST_F(DeviceConnection, AfterAConfirmedResetTheKeyboardMayLeaveAndComeBack) {
   EXPECT_EQ(ended_, 1);
 }
 
+TEST_F(DeviceConnection, TheFirmwareLineShowsNoVersionWhileTheKeyboardIsAwayAfterAReset) {
+  Create();
+  Settle();
+  ASSERT_EQ(Get<ui::SWindow>("version")->GetWindowText(), "Firmware: v1.2");
+  keyboard_.SetReplugOnFactoryReset(false);
+  answer_ = 1;
+  Click("btn_restore_factory");
+  Settle();
+  keyboard_.Unplug();
+  Settle();
+  ASSERT_EQ(ended_, 0);
+  EXPECT_EQ(Get<ui::SWindow>("version")->GetWindowText(), "");
+  // Asking for Chinese meanwhile puts no old version back.
+  Click("zh_cn");
+  EXPECT_EQ(Get<ui::SWindow>("version")->GetWindowText(), "");
+  Click("jp");
+  keyboard_.SetFirmwareVersion(1, 3);
+  keyboard_.Plug();
+  Settle();
+  EXPECT_EQ(Get<ui::SWindow>("version")->GetWindowText(), "Firmware: v1.3");
+}
+
 struct PathCase {
   const char* path;
   int32_t usbInterface;  // configured

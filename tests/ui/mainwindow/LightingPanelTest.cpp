@@ -2,6 +2,7 @@
 // what the program loads into the controls is neither.
 #include <QComboBox>
 #include <QSlider>
+#include <QTest>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -158,6 +159,66 @@ TEST_F(LightingPanelTest, LoadingWhatTheBoxesAlreadyShowSendsNothing) {
   dlg_->lightingPanel().LoadSide(true);
   Settle();
   EXPECT_TRUE(Reports().empty());
+}
+
+// A stored effect 22 (the file allows it) shows page 3, whose controls have
+// no record behind them: they are disabled, and neither a click nor a drag
+// on them stores or sends anything.
+class InertOptionPage : public test::MainWindowFixture {
+ protected:
+  InertOptionPage() {
+    effects_.SetCurrent(22);
+    Create();
+    Settle();
+    ClearLog();
+  }
+  // The user clicks the slider's groove near its right or left end.
+  void ClickSlider(const char* name, bool right) {
+    QSlider* slider = Get<ui::SSliderBar>(name)->slider();
+    const int x = right ? slider->width() - 3 : 3;
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+    Settle();
+  }
+};
+
+TEST_F(InertOptionPage, ItsControlsAreDisabledAndClickingThemChangesNoByteAndSendsNothing) {
+  ASSERT_EQ(Get<ui::STabCtrl>("tab_color_effect")->GetCurSel(), LightingPanel::kOptionPage);
+  const std::string before = dir_.Read("ledeffect.xml");
+  ASSERT_NE(before.find("sel=\"22\""), std::string::npos);
+  for (const char* name : {"radio_loader_left_3", "radio_loader_center_3", "radio_loader_right_3",
+                           "bar_general_speed_3", "bar_const_brightness_3"}) {
+    ui::SWindow* control = Get<ui::SWindow>(name);
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_FALSE(control->isEnabled()) << name;
+  }
+  for (const char* radio : {"radio_loader_left_3", "radio_loader_center_3", "radio_loader_right_3"}) {
+    Click(radio);
+    Settle();
+    EXPECT_FALSE(Get<ui::SRadioBox>(radio)->IsChecked()) << radio;
+  }
+  for (const char* slider : {"bar_general_speed_3", "bar_const_brightness_3"}) {
+    const int value = Get<ui::SSliderBar>(slider)->GetValue();
+    ClickSlider(slider, true);
+    ClickSlider(slider, false);
+    EXPECT_EQ(Get<ui::SSliderBar>(slider)->GetValue(), value) << slider;
+  }
+  EXPECT_EQ(dir_.Read("ledeffect.xml"), before);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(effects_.GetCurrent(), 22);
+}
+
+TEST_F(InertOptionPage, ItsControlsStoreNothingEvenWhenTheirNotificationsArrive) {
+  // Whatever reaches the panel from a page without a record (a control a
+  // skin enables again) leaves the stored effect alone.
+  const std::string before = dir_.Read("ledeffect.xml");
+  Get<ui::STabCtrl>("tab_color_effect")->GetPage(LightingPanel::kOptionPage)->setEnabled(true);
+  Click("radio_loader_center_3");
+  ClickSlider("bar_const_brightness_3", false);
+  EXPECT_EQ(dir_.Read("ledeffect.xml"), before);
+  EXPECT_TRUE(Reports().empty());
+  LightingEffectSettings nextStart;
+  nextStart.Load(dir_.File("ledeffect.xml"));
+  EXPECT_EQ(nextStart.GetCurrent(), 22);
 }
 
 }  // namespace

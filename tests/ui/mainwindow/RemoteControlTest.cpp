@@ -93,6 +93,26 @@ TEST_F(RemoteControlTest, TheCurrentEffectAgainIsStillSentOnce) {
   EXPECT_EQ(Slider("bar_general_speed_1"), 2);
 }
 
+// What the window already shows is no change: the window would send
+// nothing for it, so neither does the request, and no file is written.
+TEST_F(RemoteControlTest, ARequestForWhatTheWindowShowsSendsAndSavesNothing) {
+  ASSERT_EQ(Ask("effect 6 brightness=3 speed=2 direction=1"), "ok");
+  ASSERT_EQ(Ask("side 5 level=2"), "ok");
+  ClearLog();
+  const std::string effects = FileText("ledeffect.xml");
+  const std::string side = FileText("sidemodel.xml");
+  for (const char* request : {"effect 6", "effect 6 brightness=3", "effect 6 speed=2 direction=1",
+                              "effect 6 brightness=3 speed=2 direction=1", "side 5", "side 5 level=2"}) {
+    EXPECT_EQ(Ask(request), "ok") << request;
+    EXPECT_TRUE(Reports().empty()) << request;
+  }
+  EXPECT_EQ(FileText("ledeffect.xml"), effects);
+  EXPECT_EQ(FileText("sidemodel.xml"), side);
+  // One value that differs is a change again, sent once.
+  EXPECT_EQ(Ask("effect 6 brightness=3 direction=0"), "ok");
+  EXPECT_EQ(Reports(), std::vector<std::string>{"set-feature 07 ff ff 06 03 02 00 00"});
+}
+
 TEST_F(RemoteControlTest, ASideRequestSetsModeAndLevelAndSendsThemOnce) {
   EXPECT_EQ(Ask("side 4 level=3"), "ok");
   EXPECT_EQ(Reports(), std::vector<std::string>{"set-feature 07 ff ff 20 00 00 34 00"});
