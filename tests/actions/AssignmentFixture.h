@@ -48,11 +48,48 @@ class AssignmentFixture {
     thread.Start(nullptr);
   }
 
-  // Plays the queue to its end on this thread.
+  // Plays the queue to its end on this thread, sleeping on `player` (null:
+  // the fixture's thread, which sleeps for real).
   void PlayAll() {
-    for (int i = 0; i < 10000000 && !assignments->Queue().IsEmpty(); ++i) {
-      assignments->PlayNextStep(&thread, nullptr);
+    for (int i = 0; i < 10000000 && !assignments->Queue().IsEmpty(); ++i) PlayOne();
+  }
+  void PlayOne() { assignments->PlayNextStep(player ? player : &thread, nullptr); }
+
+  // Key traffic with the user's other doings between the events, one line:
+  //   "+F5 -F5 play +F6 unplug -F6 play*"
+  // play: the worker plays one step; play*: it plays the queue to its end;
+  // unplug / plug: the keyboard goes and comes back (IsOpen turns false or
+  // true); edit / close: a macro editor on its single-key page opens or
+  // closes (`editor` then gets the hook's events). Any other token is key
+  // traffic.
+  platform::ScriptedHookSource::FeedResult Drive(std::string_view scenario) {
+    platform::ScriptedHookSource::FeedResult all;
+    const auto add = [](std::string& to, const std::string& what) {
+      if (!what.empty()) to += (to.empty() ? "" : " ") + what;
+    };
+    size_t pos = 0;
+    while (pos < scenario.size()) {
+      size_t end = scenario.find(' ', pos);
+      if (end == std::string_view::npos) end = scenario.size();
+      const std::string_view token = scenario.substr(pos, end - pos);
+      pos = end + 1;
+      if (token.empty()) continue;
+      if (token == "play") {
+        PlayOne();
+      } else if (token == "play*") {
+        PlayAll();
+      } else if (token == "unplug" || token == "plug") {
+        deviceOpen = token == "plug";
+      } else if (token == "edit" || token == "close") {
+        library.type = token == "edit" ? 1 : 0;
+        assignments->SetEditor(token == "edit" ? editor : nullptr);
+      } else {
+        const platform::ScriptedHookSource::FeedResult result = Feed(token);
+        add(all.passed, result.passed);
+        add(all.swallowed, result.swallowed);
+      }
     }
+    return all;
   }
 
   std::string Injected() const { return platform::FormatInjected(injector.Events()); }
@@ -70,6 +107,8 @@ class AssignmentFixture {
   }
 
   bool deviceOpen = true;
+  ISimpleThread* player = nullptr;
+  IKeyboardHookListener* editor = nullptr;
   KeyRecordList records;
   MacroLibrary library;
   DeviceConfig config;
