@@ -19,6 +19,11 @@ constexpr std::chrono::milliseconds kMaxLateness(100);
 // following steps instead of in one burst.
 constexpr std::chrono::microseconds kMaxCatchUpPerGap(1000);
 
+// The longest a step may wait: ten minutes. The files and the editor keep
+// delays within it; a larger number handed in anyway (a "-1" read as 49
+// days) must not hang playback.
+constexpr uint32_t kMaxStepDelayMs = 600000;
+
 constexpr uint32_t kFirstFunctionKeyCode = 10000;
 constexpr uint32_t kVkShift = 0x10;
 constexpr uint32_t kScanBit200 = 0x200;
@@ -286,7 +291,7 @@ int KeyAssignments::PlayNextStep(ISimpleThread* thread, void*) {
     const bool up = step->state.load() == 1;
     const bool windowsKey = step->code == 0x5B || step->code == 0x5C;
     SendKey(step->code, up, windowsKey);
-    const uint32_t delay = step->delay.load();
+    const uint32_t delay = std::min(step->delay.load(), kMaxStepDelayMs);
     if (delay != 0) {
       const Clock::duration length = std::chrono::milliseconds(delay);
       *due_ += length;
