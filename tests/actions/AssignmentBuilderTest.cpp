@@ -40,7 +40,8 @@ TEST_P(Building, EachTypeMakesItsRecordOrNoneWithoutItsTarget) {
   // A picture with the main and the keypad's Enter, and Insert only as the
   // extended key it is.
   const PictureKeyLookup picture = [](int32_t id, std::wstring* name) {
-    const std::map<int32_t, std::wstring> keys = {{0x42, L"B"}, {0x0D, L"Enter"}, {0x10D, L"Pad Enter"}, {0x12D, L"Insert"}};
+    const std::map<int32_t, std::wstring> keys = {
+        {0x42, L"B"}, {0x0D, L"Enter"}, {0x10D, L"Pad Enter"}, {0x12D, L"Insert"}};
     const auto it = keys.find(id);
     if (it == keys.end()) return false;
     *name = it->second;

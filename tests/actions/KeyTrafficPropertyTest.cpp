@@ -7,7 +7,9 @@
 // records and the traffic. KEYLOOM_TRAFFIC_SEED=<seed> runs that one case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -51,9 +53,8 @@ struct PhysicalKey {
   int32_t code;
 };
 constexpr PhysicalKey kPhysicalKeys[] = {
-    {"F5", 0x74},      {"F6", 0x75}, {"F7", 0x76}, {"F8", 0x77}, {"A", 0x41},
-    {"Enter", 0x0D},   {"Enter:x", 0x10D},         {"CtrlRight:x", 0x1A3},
-    {"Shift", 0x10},
+    {"F5", 0x74},    {"F6", 0x75},       {"F7", 0x76},           {"F8", 0x77},    {"A", 0x41},
+    {"Enter", 0x0D}, {"Enter:x", 0x10D}, {"CtrlRight:x", 0x1A3}, {"Shift", 0x10},
 };
 // Keys an assignment sends: plain, extended, modifiers, Windows and media keys.
 constexpr uint32_t kTargets[] = {'B', 'C', 0x0D, 0x10D, 0xA0, 0x1A3, 0x12D, 0x15B, 0x5B, 0xAF, 0x11};
@@ -149,7 +150,8 @@ class Generator {
         held.erase(held.begin() + i);
       } else if (what < 74) {
         const int key = Pick(static_cast<int>(std::size(kPhysicalKeys)));
-        if (std::find(held.begin(), held.end(), key) == held.end()) tokens.push_back("-" + flags(kPhysicalKeys[key].token));
+        if (std::find(held.begin(), held.end(), key) == held.end())
+          tokens.push_back("-" + flags(kPhysicalKeys[key].token));
       } else if (what < 88) {
         for (int i = Pick(4); i >= 0; --i) tokens.push_back("play");
       } else if (what < 95) {
@@ -241,10 +243,11 @@ std::string RunCase(uint32_t seed) {
     failure += "\n";
   }
   if (!f.assignments->Queue().IsEmpty()) failure += "playback did not drain\n";
-  if (const std::string mixed = MixedFate(f.source.History()); !mixed.empty()) failure += "one key, two fates: " + mixed + "\n";
+  if (const std::string mixed = MixedFate(f.source.History()); !mixed.empty())
+    failure += "one key, two fates: " + mixed + "\n";
   if (failure.empty()) return {};
-  return failure + "seed " + std::to_string(seed) + "\nrecords:\n" + Describe(f.records.records) + "traffic: " +
-         traffic + "\ninjected: " + f.Injected() + "\n";
+  return failure + "seed " + std::to_string(seed) + "\nrecords:\n" + Describe(f.records.records) +
+         "traffic: " + traffic + "\ninjected: " + f.Injected() + "\n";
 }
 
 TEST(KeyTrafficProperty, NothingKeyloomPressedStaysHeld_AndEachKeyHasOneFate) {

@@ -92,14 +92,15 @@ TEST(PictureKeyTarget, EveryKeyOfTheShippedPicture_IsSentAsItself) {
 TEST(PictureKeyTarget, OldRecordFileWithPlainCodes_SendsThePlainKeys) {
   test::TempDir dir;
   AssignmentFixture f;
-  ASSERT_TRUE(f.records.Load(dir.Write("record.xml",
-                                       "<?xml version=\"1.0\"?>\n"
-                                       "<record code=\"116\" type=\"1\" repeat=\"0\" name=\"F5\" group=\"Enter\" mode=\"0\">\n"
-                                       "\t<item code=\"13\" state=\"0\" delay=\"0\" name=\"\" />\n"
-                                       "</record>\n"
-                                       "<record code=\"117\" type=\"1\" repeat=\"0\" name=\"F6\" group=\"Insert\" mode=\"0\">\n"
-                                       "\t<item code=\"45\" state=\"0\" delay=\"0\" name=\"\" />\n"
-                                       "</record>\n")));
+  ASSERT_TRUE(
+      f.records.Load(dir.Write("record.xml",
+                               "<?xml version=\"1.0\"?>\n"
+                               "<record code=\"116\" type=\"1\" repeat=\"0\" name=\"F5\" group=\"Enter\" mode=\"0\">\n"
+                               "\t<item code=\"13\" state=\"0\" delay=\"0\" name=\"\" />\n"
+                               "</record>\n"
+                               "<record code=\"117\" type=\"1\" repeat=\"0\" name=\"F6\" group=\"Insert\" mode=\"0\">\n"
+                               "\t<item code=\"45\" state=\"0\" delay=\"0\" name=\"\" />\n"
+                               "</record>\n")));
   EXPECT_EQ(f.Feed("+F5 -F5 +F6 -F6").swallowed, "+F5 -F5 +F6 -F6");
   EXPECT_EQ(f.Injected(), "+Enter -Enter +Insert -Insert");
   EXPECT_TRUE(f.injector.HeldKeys().empty());
