@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "actions/KeyAssignments.h"
 #include "macros/KeyboardHook.h"
@@ -46,18 +47,36 @@ class AssignmentFixture {
   void StartWorker() {
     assignments->AttachTo(thread);
     thread.Start(nullptr);
+    workerStarted_ = true;
   }
 
   // Plays the queue to its end on this thread, sleeping on `player` (null:
-  // the fixture's thread, which sleeps for real).
+  // the fixture's thread, which sleeps for real). With the worker started,
+  // waits (up to 10 s) for it to play the queue out instead.
   void PlayAll() {
+    if (workerStarted_) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!assignments->Queue().IsEmpty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return;
+    }
     for (int i = 0; i < 10000000 && !assignments->Queue().IsEmpty(); ++i) PlayOne();
   }
-  void PlayOne() { assignments->PlayNextStep(player ? player : &thread, nullptr); }
+  // One step on this thread; with the worker started, a millisecond's wait
+  // while it plays.
+  void PlayOne() {
+    if (workerStarted_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    assignments->PlayNextStep(player ? player : &thread, nullptr);
+  }
 
   // Key traffic with the user's other doings between the events, one line:
   //   "+F5 -F5 play +F6 unplug -F6 play*"
-  // play: the worker plays one step; play*: it plays the queue to its end;
+  // play: the worker plays one step; play*: it plays the queue to its end
+  // (with the worker started, a millisecond passes and it plays by itself);
   // unplug / plug: the keyboard goes and comes back (IsOpen turns false or
   // true); edit / close: a macro editor on its single-key page opens or
   // closes (`editor` then gets the hook's events). Any other token is key
@@ -118,6 +137,9 @@ class AssignmentFixture {
   platform::ScriptedHookSource source;
   KeyboardHook hook;
   std::unique_ptr<KeyAssignments> assignments;
+
+ private:
+  bool workerStarted_ = false;
 };
 
 inline MacroStep Down(uint32_t code, uint32_t delay = 0) { return {code, 0, delay, {}}; }

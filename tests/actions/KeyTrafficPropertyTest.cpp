@@ -128,30 +128,40 @@ class Generator {
   std::string Traffic() {
     std::vector<std::string> tokens;
     std::vector<int> held;  // indexes into kPhysicalKeys
+    // Keys whose press the hook source passed on without the procedure's
+    // say (too slow to answer): every event of them until the release
+    // carries kPassedOnFlag.
+    std::vector<int> late;
     bool editing = false;
-    const auto flags = [this](const char* token) {
-      std::string text = token;
+    const auto flags = [&](int key) {
+      std::string text = kPhysicalKeys[key].token;
       const bool hasFlags = text.find(':') != std::string::npos;
       std::string extra;
       if (Chance(10)) extra += 's';
       if (Chance(5)) extra += 'r';
+      if (std::find(late.begin(), late.end(), key) != late.end()) extra += 'p';
       if (!extra.empty()) text += (hasFlags ? "" : ":") + extra;
       return text;
+    };
+    const auto release = [&](size_t i) {
+      tokens.push_back("-" + flags(held[i]));
+      late.erase(std::remove(late.begin(), late.end(), held[i]), late.end());
+      held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
     };
     for (int step = 0, steps = 10 + Pick(50); step < steps; ++step) {
       const int what = Pick(100);
       if (what < 40 || (what < 70 && held.empty())) {
         const int key = Pick(static_cast<int>(std::size(kPhysicalKeys)));
-        tokens.push_back("+" + flags(kPhysicalKeys[key].token));  // a repeat when held already
-        if (std::find(held.begin(), held.end(), key) == held.end()) held.push_back(key);
+        if (std::find(held.begin(), held.end(), key) == held.end()) {
+          held.push_back(key);
+          if (Chance(5)) late.push_back(key);
+        }
+        tokens.push_back("+" + flags(key));  // a repeat when held already
       } else if (what < 70) {
-        const int i = Pick(static_cast<int>(held.size()));
-        tokens.push_back("-" + flags(kPhysicalKeys[held[i]].token));
-        held.erase(held.begin() + i);
+        release(static_cast<size_t>(Pick(static_cast<int>(held.size()))));
       } else if (what < 74) {
         const int key = Pick(static_cast<int>(std::size(kPhysicalKeys)));
-        if (std::find(held.begin(), held.end(), key) == held.end())
-          tokens.push_back("-" + flags(kPhysicalKeys[key].token));
+        if (std::find(held.begin(), held.end(), key) == held.end()) tokens.push_back("-" + flags(key));
       } else if (what < 88) {
         for (int i = Pick(4); i >= 0; --i) tokens.push_back("play");
       } else if (what < 95) {
@@ -164,10 +174,8 @@ class Generator {
       }
     }
     while (!held.empty()) {
-      const int i = Pick(static_cast<int>(held.size()));
       if (Chance(20)) tokens.push_back("play");
-      tokens.push_back("-" + flags(kPhysicalKeys[held[i]].token));
-      held.erase(held.begin() + i);
+      release(static_cast<size_t>(Pick(static_cast<int>(held.size()))));
     }
     std::string text;
     for (const std::string& token : tokens) text += (text.empty() ? "" : " ") + token;
@@ -192,7 +200,8 @@ std::string Describe(const std::vector<KeyRecord>& records) {
 }
 
 // The verdicts on one physical key from its press to its release differ:
-// the first event that broke the rule, or empty.
+// the first event that broke the rule, or empty. (An event the hook source
+// passed on is answered 0, as its press was.)
 std::string MixedFate(const std::vector<platform::ScriptedHookSource::Delivered>& history) {
   std::map<uint32_t, bool> pressSwallowed;  // by key code, while held
   for (const auto& delivered : history) {
@@ -216,13 +225,19 @@ std::string MixedFate(const std::vector<platform::ScriptedHookSource::Delivered>
   return {};
 }
 
-// Runs one generated case; empty when it held, else what went wrong.
-std::string RunCase(uint32_t seed) {
+// Runs one generated case; empty when it held, else what went wrong. The
+// queue is played on this thread between the events, without waiting, or
+// with `worker` by the worker thread, in real time, racing the hook.
+std::string RunCase(uint32_t seed, bool worker = false) {
   Generator generate(seed);
   InstantSleeper sleeper;
-  AssignmentFixture f([&sleeper] { return sleeper.now; });
+  AssignmentFixture f(worker ? KeyAssignments::Now() : KeyAssignments::Now([&sleeper] { return sleeper.now; }));
   SwallowingEditor editor;
-  f.player = &sleeper;
+  if (worker) {
+    f.StartWorker();
+  } else {
+    f.player = &sleeper;
+  }
   f.editor = &editor;
   f.config.functionKeys.push_back({L"Calculator", L"/usr/bin/calc", L"", kCalcCode});
   for (const PhysicalKey& key : kPhysicalKeys) {
@@ -246,8 +261,21 @@ std::string RunCase(uint32_t seed) {
   if (const std::string mixed = MixedFate(f.source.History()); !mixed.empty())
     failure += "one key, two fates: " + mixed + "\n";
   if (failure.empty()) return {};
-  return failure + "seed " + std::to_string(seed) + "\nrecords:\n" + Describe(f.records.records) +
+  return failure + (worker ? "with the worker, " : "") + "seed " + std::to_string(seed) + "\nrecords:\n" + Describe(f.records.records) +
          "traffic: " + traffic + "\ninjected: " + f.Injected() + "\n";
+}
+
+// The same with the worker playing by itself while the hook cancels and
+// appends: fewer cases, as they take real time.
+TEST(KeyTrafficProperty, NothingStaysHeld_WithTheWorkerPlayingAlongside) {
+  int failures = 0;
+  for (uint32_t seed = 1; seed <= 150 && failures < 3; ++seed) {
+    const std::string failure = RunCase(seed, true);
+    if (!failure.empty()) {
+      ++failures;
+      ADD_FAILURE() << failure;
+    }
+  }
 }
 
 TEST(KeyTrafficProperty, NothingKeyloomPressedStaysHeld_AndEachKeyHasOneFate) {
