@@ -83,7 +83,7 @@ class KeyAssignments : public IKeyboardHookListener {
   struct Press {
     enum class Fate { Passed, Editor, Acted };
     Fate fate = Fate::Passed;
-    KeyRecord record;             // Acted: the assignment that took the press
+    KeyRecord record;              // Acted: the assignment that took the press
     std::optional<uint32_t> sent;  // a key this press sent down, to send up on release
   };
 
