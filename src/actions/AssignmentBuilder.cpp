@@ -24,10 +24,19 @@ std::optional<KeyRecord> BuildAssignment(int32_t keyId, const std::wstring& keyN
       return record;
     }
     case 1: {
+      // The step keeps the picture's full key id, 0x100 included, so the
+      // extended key (the keypad's Enter, the right Ctrl) is the one sent.
       std::wstring target;
-      if (!pictureKeyName || !pictureKeyName(library.skcode, &target)) return std::nullopt;
+      int32_t id = library.skcode;
+      if (!pictureKeyName) return std::nullopt;
+      if (!pictureKeyName(id, &target)) {
+        // A code captured without the extended bit, of a key the picture
+        // has only as an extended key (Insert, the arrows).
+        id = library.skcode | 0x100;
+        if (library.skcode <= 0 || library.skcode > 0xFF || !pictureKeyName(id, &target)) return std::nullopt;
+      }
       record.group = target;
-      record.steps = {Step(static_cast<uint32_t>(library.skcode), 0, 0)};
+      record.steps = {Step(static_cast<uint32_t>(id), 0, 0)};
       return record;
     }
     case 2: {

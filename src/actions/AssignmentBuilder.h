@@ -17,7 +17,9 @@ using PictureKeyLookup = std::function<bool(int32_t id, std::wstring* name)>;
 // What the macro editor left in the library, made into the assignment of
 // key `keyId` (named `keyName`), by the library's `type`:
 //   0 macro: the selected group's steps, its repeat count and click-to-stop;
-//   1 single key: the picture's key `skcode` (one key-down step);
+//   1 single key: the picture's key `skcode`, a full key id (one key-down
+//     step with that id; a code without 0x100 that the picture has only as
+//     an extended key gets the bit);
 //   2 program or media key: config.xml's action `media` (one step with its code);
 //   3 key combination: config.xml's combination `function` (presses, then releases).
 // None when the group, key, action or combination does not exist (or the

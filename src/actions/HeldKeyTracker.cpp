@@ -9,11 +9,15 @@ void HeldKeyTracker::KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintpt
   // when both threads send.
   if (!injector_) return;
   std::lock_guard lock(mutex_);
-  auto it = std::find_if(held_.begin(), held_.end(), [vk](const Held& h) { return h.vk == vk; });
+  // The extended and the plain key of one virtual-key code are two keys
+  // (the keypad's Enter and the main one): each is released for itself.
+  const uint32_t extended = flags & platform::kKeyEventFExtendedKey;
+  auto it = std::find_if(held_.begin(), held_.end(),
+                         [vk, extended](const Held& h) { return h.vk == vk && h.flags == extended; });
   if (flags & platform::kKeyEventFKeyUp) {
     if (it != held_.end()) held_.erase(it);
   } else if (it == held_.end()) {
-    held_.push_back({vk, scan, flags & platform::kKeyEventFExtendedKey});
+    held_.push_back({vk, scan, extended});
   }
   injector_->KeybdEvent(vk, scan, flags, extraInfo);
 }
@@ -33,10 +37,10 @@ int HeldKeyTracker::ReleaseAll() {
   return count;
 }
 
-std::vector<uint8_t> HeldKeyTracker::HeldKeys() const {
+std::vector<uint32_t> HeldKeyTracker::HeldKeys() const {
   std::lock_guard lock(mutex_);
-  std::vector<uint8_t> keys;
-  for (const Held& h : held_) keys.push_back(h.vk);
+  std::vector<uint32_t> keys;
+  for (const Held& h : held_) keys.push_back(h.vk | (h.flags ? 0x100u : 0u));
   return keys;
 }
 

@@ -23,13 +23,14 @@ class HeldKeyTracker : public platform::IKeyInjector {
   // Sends a key up for every key still down, last pressed first. Returns how
   // many were released.
   int ReleaseAll();
-  std::vector<uint8_t> HeldKeys() const;
+  // The keys still down, as key codes (0x100 added for an extended key).
+  std::vector<uint32_t> HeldKeys() const;
 
  private:
   struct Held {
     uint8_t vk;
     uint8_t scan;
-    uint32_t flags;
+    uint32_t flags;  // kKeyEventFExtendedKey or 0
   };
 
   platform::IKeyInjector* injector_;

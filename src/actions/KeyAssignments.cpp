@@ -19,16 +19,24 @@ constexpr std::chrono::milliseconds kMaxLateness(100);
 // following steps instead of in one burst.
 constexpr std::chrono::microseconds kMaxCatchUpPerGap(1000);
 
+// The longest a step may wait: ten minutes. The files and the editor keep
+// delays within it; a larger number handed in anyway (a "-1" read as 49
+// days) must not hang playback.
+constexpr uint32_t kMaxStepDelayMs = 600000;
+
 constexpr uint32_t kFirstFunctionKeyCode = 10000;
 constexpr uint32_t kVkShift = 0x10;
 constexpr uint32_t kScanBit200 = 0x200;
 
-// Injected keys are some program's (keyloom's own playback included); a key
-// the hook source already passed on has reached the desktop, so acting on it
-// as well would perform the key twice.
-bool IsMarkedOrInjected(const platform::KBDLLHOOKSTRUCT& event) {
-  return (event.flags & (platform::kLlkhfInjected | platform::kPassedOnFlag)) != 0 ||
-         event.dwExtraInfo == platform::kKeyloomExtraInfo || event.dwExtraInfo == ~uintptr_t{0};
+// Keys synthesised by some program, keyloom's own playback included.
+bool IsInjected(const platform::KBDLLHOOKSTRUCT& event) {
+  return (event.flags & platform::kLlkhfInjected) != 0 || event.dwExtraInfo == platform::kKeyloomExtraInfo ||
+         event.dwExtraInfo == ~uintptr_t{0};
+}
+
+// The physical key: its virtual-key code, plus 0x100 for an extended key.
+int32_t KeyCodeOf(const platform::KBDLLHOOKSTRUCT& event) {
+  return static_cast<int32_t>((event.vkCode & 0xFF) + ((event.flags & platform::kLlkhfExtended) ? 0x100 : 0));
 }
 
 }  // namespace
@@ -52,44 +60,143 @@ void KeyAssignments::AttachTo(SimpleThread& thread) {
 
 int KeyAssignments::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
   if (!message || !event) return 0;
-  if (IsMarkedOrInjected(*event)) return 0;
+  if (IsInjected(*event)) return 0;
+  const int32_t key = KeyCodeOf(*event);
 
-  const MacroLibrary& library = services_.library;
-  if ((library.recording != 0 || library.type == 1) && editor_) {
-    return editor_->OnHookEvent(code, message, event);
+  if (event->flags & platform::kPassedOnFlag) {
+    // The desktop has this event already, so nothing is performed for it; a
+    // release still lets go of what its press sent.
+    if (IsKeyUpMessage(*message)) {
+      if (auto it = presses_.find(key); it != presses_.end()) {
+        const Press press = std::move(it->second);
+        presses_.erase(it);
+        if (press.fate == Press::Fate::Acted) LetGo(press, *event);
+      }
+    }
+    return 0;
   }
 
-  if (!services_.deviceOpen || !services_.deviceOpen()) return 0;
-
-  if (stopOnKeyRelease_ != 0 && IsKeyUpMessage(*message)) {
-    if (queue_.CancelAll()) return 0;
+  if (IsKeyDownMessage(*message)) {
+    if (auto it = presses_.find(key); it != presses_.end()) return OnRepeat(it->second, code, message, event);
+    return OnPress(key, code, message, event);
   }
+  if (IsKeyUpMessage(*message)) return OnRelease(key, code, message, event);
 
-  const int32_t keyCode =
-      static_cast<int32_t>((event->vkCode & 0xFF) + ((event->flags & platform::kLlkhfExtended) ? 0x100 : 0));
+  // Neither a press nor a release: no key's fate to follow.
+  if (EditorTakesEvents()) return editor_->OnHookEvent(code, message, event);
+  if (!DeviceOpen()) return 0;
   for (const KeyRecord& record : services_.records.records) {
-    if (record.code != keyCode) continue;
-    switch (Apply(record, *message, *event)) {
+    if (record.code != key) continue;
+    const Verdict verdict = Apply(record, *message, *event, nullptr);
+    if (verdict != Verdict::Continue) return verdict == Verdict::Swallow ? 1 : 0;
+  }
+  return 0;
+}
+
+int KeyAssignments::OnPress(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
+  Press& press = presses_[key];
+  press = Press{};
+  if (EditorTakesEvents()) {
+    const int result = editor_->OnHookEvent(code, message, event);
+    press.fate = result != 0 ? Press::Fate::Editor : Press::Fate::Passed;
+    return result;
+  }
+  if (!DeviceOpen()) return 0;
+  for (const KeyRecord& record : services_.records.records) {
+    if (record.code != key) continue;
+    switch (Apply(record, *message, *event, &press)) {
       case Verdict::Continue:
         continue;
       case Verdict::Pass:
         return 0;
       case Verdict::Swallow:
+        press.fate = Press::Fate::Acted;
+        press.record = record;
         return 1;
     }
   }
   return 0;
 }
 
+int KeyAssignments::OnRepeat(Press& press, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
+  switch (press.fate) {
+    case Press::Fate::Passed:
+      return 0;
+    case Press::Fate::Editor:
+      return EditorTakesEvents() ? editor_->OnHookEvent(code, message, event) : 1;
+    case Press::Fate::Acted:
+      // The assignment that took the press, even if the keyboard has gone
+      // or the record was replaced since.
+      Apply(press.record, *message, *event, &press);
+      return 1;
+  }
+  return 0;
+}
+
+int KeyAssignments::OnRelease(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
+  std::optional<Press> press;
+  if (auto it = presses_.find(key); it != presses_.end()) {
+    press = std::move(it->second);
+    presses_.erase(it);
+  }
+  if (press && press->fate == Press::Fate::Acted) return FinishPress(*press, *message, *event);
+  const bool editorPress = press && press->fate == Press::Fate::Editor;
+  // The editor gets the release of a press it took, and of one nobody saw.
+  if ((!press || editorPress) && EditorTakesEvents()) return editor_->OnHookEvent(code, message, event);
+  // Any release stops a click-to-stop macro. One whose press the editor
+  // took stays away from the system even when the editor has closed since;
+  // the others go on, as their presses did.
+  if (DeviceOpen()) CancelOnRelease();
+  return editorPress ? 1 : 0;
+}
+
+int KeyAssignments::FinishPress(const Press& press, uint32_t message, const platform::KBDLLHOOKSTRUCT& event) {
+  const bool cancelled = CancelOnRelease();
+  if (press.record.type == 0) {
+    // A release that stopped playback was the stopping click, not a new start.
+    if (!cancelled) PlayMacro(press.record, message);
+  } else {
+    LetGo(press, event);
+  }
+  return 1;
+}
+
+void KeyAssignments::LetGo(const Press& press, const platform::KBDLLHOOKSTRUCT& event) {
+  switch (press.record.type) {
+    case 1:
+      if (!press.sent) break;
+      SendKey(*press.sent, true);
+      if (event.vkCode == kVkShift) SendKey(kVkShift, true);
+      break;
+    case 2:
+      if (press.sent) SendKey(*press.sent, true);
+      break;
+    case 3:
+      QueueCombination(press.record, platform::kWmKeyUp);
+      break;
+    default:
+      break;
+  }
+}
+
+bool KeyAssignments::CancelOnRelease() { return stopOnKeyRelease_ != 0 && queue_.CancelAll(); }
+
+bool KeyAssignments::EditorTakesEvents() const {
+  const MacroLibrary& library = services_.library;
+  return editor_ && (library.recording != 0 || library.type == 1);
+}
+
+bool KeyAssignments::DeviceOpen() const { return services_.deviceOpen && services_.deviceOpen(); }
+
 KeyAssignments::Verdict KeyAssignments::Apply(const KeyRecord& record, uint32_t message,
-                                              const platform::KBDLLHOOKSTRUCT& event) {
+                                              const platform::KBDLLHOOKSTRUCT& event, Press* press) {
   switch (record.type) {
     case 0:
       return PlayMacro(record, message);
     case 1:
-      return SendSingleKey(record, message, event);
+      return SendSingleKey(record, message, event, press);
     case 2:
-      return SendMediaOrLaunch(record, message);
+      return SendMediaOrLaunch(record, message, press);
     case 3:
       return QueueCombination(record, message);
     default:
@@ -106,28 +213,26 @@ KeyAssignments::Verdict KeyAssignments::PlayMacro(const KeyRecord& record, uint3
   return Verdict::Swallow;
 }
 
+// Presses only (and other messages): the release is the press's LetGo.
 KeyAssignments::Verdict KeyAssignments::SendSingleKey(const KeyRecord& record, uint32_t message,
-                                                      const platform::KBDLLHOOKSTRUCT& event) {
+                                                      const platform::KBDLLHOOKSTRUCT& event, Press* press) {
   if (record.steps.empty()) return Verdict::Continue;
   const uint32_t k = record.steps.front().code;
   if (event.scanCode & kScanBit200) return Verdict::Swallow;
   if (IsKeyDownMessage(message)) {
-    SendKey(k, false, false);
-  } else if (IsKeyUpMessage(message)) {
-    SendKey(k, true, false);
-    if (event.vkCode == kVkShift) SendKey(kVkShift, true, false);
+    SendKey(k, false);
+    if (press) press->sent = k;
   }
   return Verdict::Swallow;
 }
 
-KeyAssignments::Verdict KeyAssignments::SendMediaOrLaunch(const KeyRecord& record, uint32_t message) {
+KeyAssignments::Verdict KeyAssignments::SendMediaOrLaunch(const KeyRecord& record, uint32_t message, Press* press) {
   if (record.steps.empty()) return Verdict::Continue;
   const uint32_t k = record.steps.front().code;
   if (k < kFirstFunctionKeyCode) {
     if (IsKeyDownMessage(message)) {
-      SendKey(k, false, false);
-    } else if (IsKeyUpMessage(message)) {
-      SendKey(k, true, false);
+      SendKey(k, false);
+      if (press) press->sent = k;
     }
     return Verdict::Swallow;
   }
@@ -160,8 +265,10 @@ KeyAssignments::Verdict KeyAssignments::QueueCombination(const KeyRecord& record
 
 void KeyAssignments::SendKey(uint32_t code, bool up, bool extended) {
   uint32_t flags = up ? platform::kKeyEventFKeyUp : 0;
-  if (extended) flags |= platform::kKeyEventFExtendedKey;
-  const uint32_t scan = keys_.MapVirtualKeyCode(code, platform::kMapVkVkToVsc);
+  // A key code with 0x100 names the extended key of its virtual-key code:
+  // the keypad's Enter, the right Ctrl, the dedicated arrows.
+  if (extended || (code & 0x100) != 0) flags |= platform::kKeyEventFExtendedKey;
+  const uint32_t scan = keys_.MapVirtualKeyCode(code & 0xFF, platform::kMapVkVkToVsc);
   keys_.KeybdEvent(static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(scan), flags,
                    platform::kKeyloomExtraInfo);
 }
@@ -184,7 +291,7 @@ int KeyAssignments::PlayNextStep(ISimpleThread* thread, void*) {
     const bool up = step->state.load() == 1;
     const bool windowsKey = step->code == 0x5B || step->code == 0x5C;
     SendKey(step->code, up, windowsKey);
-    const uint32_t delay = step->delay.load();
+    const uint32_t delay = std::min(step->delay.load(), kMaxStepDelayMs);
     if (delay != 0) {
       const Clock::duration length = std::chrono::milliseconds(delay);
       *due_ += length;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "actions/HeldKeyTracker.h"
@@ -76,14 +77,39 @@ class KeyAssignments : public IKeyboardHookListener {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // What keyloom did with the press of one physical key; its auto-repeats
+  // and its release share that fate, whatever changed since (a click-to-stop
+  // macro began, the keyboard went away, the macro editor opened).
+  struct Press {
+    enum class Fate { Passed, Editor, Acted };
+    Fate fate = Fate::Passed;
+    KeyRecord record;              // Acted: the assignment that took the press
+    std::optional<uint32_t> sent;  // a key this press sent down, to send up on release
+  };
+
   // What to do with an event for one record; Continue goes on to the next.
   enum class Verdict { Continue, Pass, Swallow };
-  Verdict Apply(const KeyRecord& record, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  Verdict Apply(const KeyRecord& record, uint32_t message, const platform::KBDLLHOOKSTRUCT& event, Press* press);
   Verdict PlayMacro(const KeyRecord& record, uint32_t message);
-  Verdict SendSingleKey(const KeyRecord& record, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
-  Verdict SendMediaOrLaunch(const KeyRecord& record, uint32_t message);
+  Verdict SendSingleKey(const KeyRecord& record, uint32_t message, const platform::KBDLLHOOKSTRUCT& event,
+                        Press* press);
+  Verdict SendMediaOrLaunch(const KeyRecord& record, uint32_t message, Press* press);
   Verdict QueueCombination(const KeyRecord& record, uint32_t message);
-  void SendKey(uint32_t code, bool up, bool extended);
+
+  int OnPress(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event);
+  int OnRepeat(Press& press, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event);
+  int OnRelease(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event);
+  // The release of a press an assignment took: lets go of what the press
+  // sent or queued, and stops a click-to-stop macro. Always swallows.
+  int FinishPress(const Press& press, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  // Sends up the key the press sent down, or queues a combination's releases.
+  void LetGo(const Press& press, const platform::KBDLLHOOKSTRUCT& event);
+  // A release stops a click-to-stop macro: true when playback was cut short.
+  bool CancelOnRelease();
+  bool EditorTakesEvents() const;
+  bool DeviceOpen() const;
+  // Sends `code` (virtual-key code in the low byte, 0x100 for an extended key).
+  void SendKey(uint32_t code, bool up, bool extended = false);
 
   Services services_;
   HeldKeyTracker keys_;
@@ -94,6 +120,7 @@ class KeyAssignments : public IKeyboardHookListener {
   // UI thread only.
   int32_t stopOnKeyRelease_ = 0;
   MacroStep comboDownMarker_;
+  std::map<int32_t, Press> presses_;  // by key code, from press to release
 
   Now now_;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "actions/AssignmentBuilder.h"
 #include "actions/AssignmentFixture.h"
 
@@ -35,9 +37,14 @@ TEST_P(Building, EachTypeMakesItsRecordOrNoneWithoutItsTarget) {
   library.type = c.type;
   library.group = library.skcode = library.media = library.function = 0;
   (c.type == 0 ? library.group : c.type == 1 ? library.skcode : c.type == 2 ? library.media : library.function) = c.target;
+  // A picture with the main and the keypad's Enter, and Insert only as the
+  // extended key it is.
   const PictureKeyLookup picture = [](int32_t id, std::wstring* name) {
-    if (id != 0x42) return false;
-    *name = L"B";
+    const std::map<int32_t, std::wstring> keys = {
+        {0x42, L"B"}, {0x0D, L"Enter"}, {0x10D, L"Pad Enter"}, {0x12D, L"Insert"}};
+    const auto it = keys.find(id);
+    if (it == keys.end()) return false;
+    *name = it->second;
     return true;
   };
   const std::optional<KeyRecord> record = BuildAssignment(0x12D, L"Insert", library, config, picture);
@@ -58,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Building, testing::Values(
     BuildCase{"macro with no group selected", 0, -1, false, L"", {}},
     BuildCase{"single key", 1, 0x42, true, L"B", {{0x42, 0, 0, L""}}},
     BuildCase{"single key not on the picture", 1, 0x43, false, L"", {}},
+    BuildCase{"single key captured with the extended bit", 1, 0x10D, true, L"Pad Enter", {{0x10D, 0, 0, L""}}},
+    BuildCase{"single key without the bit, on the picture so", 1, 0x0D, true, L"Enter", {{0x0D, 0, 0, L""}}},
+    BuildCase{"single key without the bit, on the picture only extended", 1, 0x2D, true, L"Insert", {{0x12D, 0, 0, L""}}},
+    BuildCase{"single key with the bit, on the picture only without", 1, 0x142, false, L"", {}},
     BuildCase{"program", 2, 0, true, L"Calculator", {{10001, 0, 0, L""}}},
     BuildCase{"program past the list", 2, 1, false, L"", {}},
     BuildCase{"combination", 3, 0, true, L"Copy", {{17, 1, 1, L""}, {67, 1, 6, L""}, {17, 0, 0, L""}, {67, 0, 5, L""}}},

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "actions/KeyAssignments.h"
 #include "macros/KeyboardHook.h"
@@ -46,13 +47,68 @@ class AssignmentFixture {
   void StartWorker() {
     assignments->AttachTo(thread);
     thread.Start(nullptr);
+    workerStarted_ = true;
   }
 
-  // Plays the queue to its end on this thread.
+  // Plays the queue to its end on this thread, sleeping on `player` (null:
+  // the fixture's thread, which sleeps for real). With the worker started,
+  // waits (up to 10 s) for it to play the queue out instead.
   void PlayAll() {
-    for (int i = 0; i < 10000000 && !assignments->Queue().IsEmpty(); ++i) {
-      assignments->PlayNextStep(&thread, nullptr);
+    if (workerStarted_) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!assignments->Queue().IsEmpty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return;
     }
+    for (int i = 0; i < 10000000 && !assignments->Queue().IsEmpty(); ++i) PlayOne();
+  }
+  // One step on this thread; with the worker started, a millisecond's wait
+  // while it plays.
+  void PlayOne() {
+    if (workerStarted_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    assignments->PlayNextStep(player ? player : &thread, nullptr);
+  }
+
+  // Key traffic with the user's other doings between the events, one line:
+  //   "+F5 -F5 play +F6 unplug -F6 play*"
+  // play: the worker plays one step; play*: it plays the queue to its end
+  // (with the worker started, a millisecond passes and it plays by itself);
+  // unplug / plug: the keyboard goes and comes back (IsOpen turns false or
+  // true); edit / close: a macro editor on its single-key page opens or
+  // closes (`editor` then gets the hook's events). Any other token is key
+  // traffic.
+  platform::ScriptedHookSource::FeedResult Drive(std::string_view scenario) {
+    platform::ScriptedHookSource::FeedResult all;
+    const auto add = [](std::string& to, const std::string& what) {
+      if (!what.empty()) to += (to.empty() ? "" : " ") + what;
+    };
+    size_t pos = 0;
+    while (pos < scenario.size()) {
+      size_t end = scenario.find(' ', pos);
+      if (end == std::string_view::npos) end = scenario.size();
+      const std::string_view token = scenario.substr(pos, end - pos);
+      pos = end + 1;
+      if (token.empty()) continue;
+      if (token == "play") {
+        PlayOne();
+      } else if (token == "play*") {
+        PlayAll();
+      } else if (token == "unplug" || token == "plug") {
+        deviceOpen = token == "plug";
+      } else if (token == "edit" || token == "close") {
+        library.type = token == "edit" ? 1 : 0;
+        assignments->SetEditor(token == "edit" ? editor : nullptr);
+      } else {
+        const platform::ScriptedHookSource::FeedResult result = Feed(token);
+        add(all.passed, result.passed);
+        add(all.swallowed, result.swallowed);
+      }
+    }
+    return all;
   }
 
   std::string Injected() const { return platform::FormatInjected(injector.Events()); }
@@ -70,6 +126,8 @@ class AssignmentFixture {
   }
 
   bool deviceOpen = true;
+  ISimpleThread* player = nullptr;
+  IKeyboardHookListener* editor = nullptr;
   KeyRecordList records;
   MacroLibrary library;
   DeviceConfig config;
@@ -79,6 +137,9 @@ class AssignmentFixture {
   platform::ScriptedHookSource source;
   KeyboardHook hook;
   std::unique_ptr<KeyAssignments> assignments;
+
+ private:
+  bool workerStarted_ = false;
 };
 
 inline MacroStep Down(uint32_t code, uint32_t delay = 0) { return {code, 0, delay, {}}; }

@@ -28,5 +28,22 @@ TEST(HeldKeyTracker, ReleaseAll_ReleasesWhatIsStillDown_LastPressedFirst) {
   EXPECT_EQ(keys.ReleaseAll(), 0);
 }
 
+// The keypad's Enter and the main one share a virtual-key code but are two
+// keys (on Linux two evdev keys): each held one is released for itself.
+TEST(HeldKeyTracker, ReleaseAll_ReleasesTheExtendedAndThePlainKeyOfOneCodeEach) {
+  platform::RecordingInjector injector;
+  HeldKeyTracker keys(&injector);
+  keys.KeybdEvent(0x0D, 0x1C, 0, kKeyloomExtraInfo);
+  keys.KeybdEvent(0x0D, 0x1C, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  keys.KeybdEvent(0xA3, 0x1D, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  keys.KeybdEvent(0xA3, 0x1D, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
+  EXPECT_EQ(keys.HeldKeys(), (std::vector<uint32_t>{0x0D, 0x10D}));
+
+  EXPECT_EQ(keys.ReleaseAll(), 2);
+  EXPECT_EQ(platform::FormatInjected(injector.Events()),
+            "+Enter +Enter:x +CtrlRight:x -CtrlRight:x -Enter:x -Enter");
+  EXPECT_TRUE(injector.HeldKeys().empty());
+}
+
 }  // namespace
 }  // namespace keyloom

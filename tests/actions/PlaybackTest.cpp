@@ -129,6 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {155000, 5000, 5000}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A delay read from "-1" is 4294967295 ms, 49 days: the worker never waits
+// longer than ten minutes, the most a step's delay may be.
+TEST(Playback, StepDelays_AreSleptUpToTenMinutesAtMost) {
+  const std::pair<uint32_t, std::chrono::milliseconds> cases[] = {
+      {5, 5ms}, {600000, 600000ms}, {600001, 600000ms}, {4294967295u, 600000ms}};
+  for (const auto& [delay, slept] : cases) {
+    SCOPED_TRACE(delay);
+    ScriptedSleeper sleeper({});
+    AssignmentFixture f([&] { return sleeper.now; });
+    AssignMacro(f, {Down('A', delay), Up('A')});
+    f.Feed("+F5 -F5");
+    const Clock::time_point start = sleeper.now;
+    f.assignments->PlayNextStep(&sleeper, nullptr);
+    EXPECT_EQ(sleeper.now - start, slept);
+    f.assignments->PlayNextStep(&sleeper, nullptr);
+    EXPECT_EQ(f.Injected(), "+A -A");
+  }
+}
+
 TEST(Playback, LockStep_LocksTheWorkstationAndPlaysTheNextStepAtOnce) {
   AssignmentFixture f;
   AssignMacro(f, {Down(LOCK_WORKSTATION_CODE, 5000), Down('A')});

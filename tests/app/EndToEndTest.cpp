@@ -148,5 +148,48 @@ TEST_F(EndToEnd, KeyTypedOnTheVirtualKeyboardPlaysItsAssignmentAndOthersPass) {
   EXPECT_EQ(WaitForKeys(0).size(), 6u) << "nothing more: injected keys never came back to the hook";
 }
 
+// Targets captured as extended keys come out as those keys, and a key
+// pressed while a click-to-stop macro plays is let go again: the keyboard's
+// log shows each injected key down with its up.
+TEST_F(EndToEnd, ExtendedTargetsAndAKeyPressedDuringClickToStopPlaybackAreReleased) {
+  {
+    std::ofstream records(program / "record.xml");
+    records << "<?xml version=\"1.0\"?>\n"
+               "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"Pad Enter\">\n"
+               "\t<item code=\"269\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+               "</record>\n"
+               "<record code=\"117\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F6\" group=\"CtrlRight\">\n"
+               "\t<item code=\"419\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+               "</record>\n"
+               "<record code=\"118\" type=\"0\" repeat=\"1\" mode=\"1\" name=\"F7\" group=\"Group 0\">\n"
+               "\t<item code=\"67\" state=\"0\" delay=\"60000\" name=\"C\"/>\n"
+               "\t<item code=\"67\" state=\"1\" delay=\"0\" name=\"C\"/>\n"
+               "</record>\n"
+               "<record code=\"119\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F8\" group=\"B\">\n"
+               "\t<item code=\"66\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+               "</record>\n";
+  }
+  Start();
+  ASSERT_EQ(WaitForReports(5), kStartupReports) << "the program is up";
+
+  Control("tap F5\ntap F6\ntap F7\n");
+  const auto injected = [](const std::string& line) { return line.find(" injected") != std::string::npos; };
+  EXPECT_EQ(WaitForLines(5, injected),
+            (std::vector<std::string>{"key down 0x10d injected", "key up 0x10d injected", "key down 0x1a3 injected",
+                                      "key up 0x1a3 injected", "key down 0x43 injected"}));
+  // C is held for a minute; F8's release stops the macro and lets B go.
+  Control("down F8\nup F8\n");
+  const std::vector<std::string> keys = WaitForLines(8, injected);
+  ASSERT_EQ(keys.size(), 8u);
+  EXPECT_EQ(keys[5], "key down 0x42 injected");
+  const std::vector<std::string> releases(keys.begin() + 6, keys.end());
+  EXPECT_TRUE(std::is_permutation(releases.begin(), releases.end(),
+                                  std::vector<std::string>{"key up 0x42 injected", "key up 0x43 injected"}.begin()));
+  const std::vector<std::string> all = WaitForKeys(0);
+  EXPECT_NE(std::find(all.begin(), all.end(), "key up 0x77 swallowed"), all.end());
+
+  UnplugAndExpectACleanEnd();
+}
+
 }  // namespace
 }  // namespace keyloom

@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "platform/linux/CommandLine.h"
 
@@ -68,20 +73,73 @@ std::vector<char*> ArgvPointers(std::vector<std::string>& argv) {
   return pointers;
 }
 
-// In a forked child: a clean signal state, no terminal input, then exec.
-[[noreturn]] void ExecChild(const std::string& program, char* const* argv, int errorPipe) {
+// In a forked child: a clean signal state, no terminal input (and with
+// `quiet` no output either), then exec.
+[[noreturn]] void ExecChild(const std::string& program, char* const* argv, int errorPipe, bool quiet = false) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   const int devNull = open("/dev/null", O_RDWR);
-  if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+  if (devNull >= 0) {
+    dup2(devNull, STDIN_FILENO);
+    if (quiet) {
+      dup2(devNull, STDOUT_FILENO);
+      dup2(devNull, STDERR_FILENO);
+    }
+  }
   execv(program.c_str(), argv);
   const int error = errno;
   if (errorPipe >= 0) (void)!write(errorPipe, &error, sizeof error);
   _exit(127);
 }
 
+// Starts `argv` with its input and output on /dev/null, without waiting for
+// it; its process id once it has been executed, -1 when it could not be.
+pid_t StartQuiet(const std::vector<std::string>& command) {
+  if (command.empty()) return -1;
+  const std::string program = FindInPath(command[0]);
+  if (program.empty()) return -1;
+  std::vector<std::string> argv = command;
+  std::vector<char*> pointers = ArgvPointers(argv);
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) ExecChild(program, pointers.data(), errorPipe[1], true);
+  close(errorPipe[1]);
+  if (child < 0) {
+    close(errorPipe[0]);
+    return -1;
+  }
+  int error = 0;
+  ssize_t got;
+  while ((got = read(errorPipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(errorPipe[0]);
+  if (got == 0) return child;  // the pipe closed on a successful exec
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return -1;
+}
+
 }  // namespace
+
+struct LinuxShell::LockHelpers {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;  // guarded by mutex
+  std::atomic<bool> reported{false};
+
+  // The first failure only: a macro that locks on every press must not fill
+  // the log with the same line.
+  void ReportFailure(const std::string& what) {
+    if (reported.exchange(true)) return;
+    std::fprintf(stderr, "keyloom: could not lock the session: %s; later failures are not reported\n",
+                 what.c_str());
+  }
+};
+
+LinuxShell::LinuxShell(std::vector<std::string> lockCommand)
+    : lockCommand_(std::move(lockCommand)), lockHelpers_(std::make_shared<LockHelpers>()) {}
 
 std::vector<std::string> LinuxShell::LaunchCommand(const std::string& path,
                                                    const std::string& arguments) {
@@ -99,7 +157,39 @@ bool LinuxShell::Open(const std::wstring& path, const std::wstring& arguments) {
 }
 
 bool LinuxShell::LockWorkStation() {
-  return RunAndWait({"loginctl", "lock-session"}) == 0;
+  // Named by its program alone: its arguments are not keyloom's words.
+  const std::string name = lockCommand_.empty() ? std::string() : lockCommand_.front();
+  const pid_t child = StartQuiet(lockCommand_);
+  if (child < 0) {
+    lockHelpers_->ReportFailure("\"" + name + "\" could not be started");
+    return false;
+  }
+  {
+    std::lock_guard lock(lockHelpers_->mutex);
+    ++lockHelpers_->running;
+  }
+  // Reaped by a thread of its own: the worker that plays the macro goes on
+  // with the next step at once.
+  std::thread([helpers = lockHelpers_, child, name] {
+    int status = 0;
+    pid_t done;
+    while ((done = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (done == child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+      helpers->ReportFailure("\"" + name + "\" ended with status " + std::to_string(WEXITSTATUS(status)));
+    } else if (done == child && WIFSIGNALED(status)) {
+      helpers->ReportFailure("\"" + name + "\" was ended by signal " + std::to_string(WTERMSIG(status)));
+    }
+    std::lock_guard lock(helpers->mutex);
+    --helpers->running;
+    helpers->ended.notify_all();
+  }).detach();
+  return true;
+}
+
+bool LinuxShell::WaitForLockCommands(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(lockHelpers_->mutex);
+  return lockHelpers_->ended.wait_for(lock, timeout, [this] { return lockHelpers_->running == 0; });
 }
 
 bool SpawnDetached(const std::vector<std::string>& command) {

@@ -34,15 +34,16 @@ void RecordingInjector::Clear() {
   events_.clear();
 }
 
-std::vector<uint8_t> RecordingInjector::HeldKeys() const {
+std::vector<uint32_t> RecordingInjector::HeldKeys() const {
   std::lock_guard lock(mutex_);
-  std::vector<uint8_t> held;
+  std::vector<uint32_t> held;
   for (const InjectedEvent& event : events_) {
-    auto it = std::find(held.begin(), held.end(), event.vk);
+    const uint32_t code = event.vk | ((event.flags & kKeyEventFExtendedKey) ? 0x100u : 0u);
+    auto it = std::find(held.begin(), held.end(), code);
     if (event.flags & kKeyEventFKeyUp) {
       if (it != held.end()) held.erase(it);
     } else if (it == held.end()) {
-      held.push_back(event.vk);
+      held.push_back(code);
     }
   }
   return held;

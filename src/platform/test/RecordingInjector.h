@@ -29,8 +29,10 @@ class RecordingInjector : public IKeyInjector {
   size_t Count() const;
   void Clear();
 
-  // Keys sent down and not yet up, in the order they went down.
-  std::vector<uint8_t> HeldKeys() const;
+  // Keys sent down and not yet up, in the order they went down, as key
+  // codes (0x100 added for an extended key: the keypad's Enter is not the
+  // main one, the right Ctrl not the left).
+  std::vector<uint32_t> HeldKeys() const;
 
   // Waits until at least `count` events were sent; false on time-out.
   bool WaitForCount(size_t count, std::chrono::milliseconds timeout) const;

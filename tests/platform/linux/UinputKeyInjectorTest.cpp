@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 
+#include "platform/KeyTable.h"
 #include "platform/linux/RecordingKeyOutput.h"
 
 namespace keyloom::platform::linux_input {
@@ -129,6 +133,45 @@ TEST(UinputKeyInjector, Destroyed_ReleasesWhatItsOwnDeviceHolds_LeavesTheClonesA
   }
   EXPECT_EQ(own, "+115 | -115");
   EXPECT_EQ(clones.main->Frames(), "+30");
+}
+
+// The key ids of the shipped keyboard picture (virtual-key code, 0x100 for
+// an extended key).
+std::vector<int> ShippedPictureKeyIds() {
+  std::ifstream in(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const std::regex id(R"re(<key id="(\d+)")re");
+  std::vector<int> ids;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it) {
+    ids.push_back(std::stoi((*it)[1]));
+  }
+  return ids;
+}
+
+// A single-key target is sent as its virtual key with the extended flag for
+// ids with 0x100: on Linux that must press the very key the hook reports
+// under that id (the right Ctrl, not the left; the keypad's Enter, not the
+// main one), and release it again.
+TEST(UinputKeyInjector, EveryPictureKeyWithItsExtendedFlag_PressesTheKeyTheHookReportsAsIt) {
+  const std::vector<int> ids = ShippedPictureKeyIds();
+  ASSERT_EQ(ids.size(), 104u);
+  for (int id : ids) {
+    SCOPED_TRACE(testing::Message() << "key id 0x" << std::hex << id);
+    auto ownOutput = std::make_unique<RecordingKeyOutput>(Range(1, KEY_MAX));
+    RecordingKeyOutput* own = ownOutput.get();
+    UinputKeyInjector injector(nullptr, std::move(ownOutput));
+    const auto vk = static_cast<uint8_t>(id & 0xFF);
+    const uint32_t extended = (id & 0x100) ? kKeyEventFExtendedKey : 0;
+    injector.KeybdEvent(vk, 0, extended, kKeyloomExtraInfo);
+    injector.KeybdEvent(vk, 0, extended | kKeyEventFKeyUp, kKeyloomExtraInfo);
+
+    const int evdev = EvdevFromVirtualKey(vk, extended != 0);
+    ASSERT_NE(evdev, 0);
+    const KeyRow* reported = FindKeyByEvdev(evdev);
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->vk + (reported->extended ? 0x100 : 0), id);
+    EXPECT_EQ(own->Frames(), "+" + std::to_string(evdev) + " | -" + std::to_string(evdev));
+  }
 }
 
 TEST(UinputKeyInjector, MapVirtualKey_GivesSetOneScanCodes) {
