@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "macros/MacroBounds.h"
 #include "runtime/Callback.h"
 #include "runtime/SimpleThread.h"
 
@@ -18,11 +19,6 @@ constexpr std::chrono::milliseconds kMaxLateness(100);
 // come closer than their delay allows; the lateness is made up over the
 // following steps instead of in one burst.
 constexpr std::chrono::microseconds kMaxCatchUpPerGap(1000);
-
-// The longest a step may wait: ten minutes. The files and the editor keep
-// delays within it; a larger number handed in anyway (a "-1" read as 49
-// days) must not hang playback.
-constexpr uint32_t kMaxStepDelayMs = 600000;
 
 constexpr uint32_t kFirstFunctionKeyCode = 10000;
 constexpr uint32_t kVkShift = 0x10;
@@ -291,6 +287,8 @@ int KeyAssignments::PlayNextStep(ISimpleThread* thread, void*) {
     const bool up = step->state.load() == 1;
     const bool windowsKey = step->code == 0x5B || step->code == 0x5C;
     SendKey(step->code, up, windowsKey);
+    // The files and the editor keep delays within the bound; a larger number
+    // handed in anyway (a "-1" read as 49 days) must not hang playback.
     const uint32_t delay = std::min(step->delay.load(), kMaxStepDelayMs);
     if (delay != 0) {
       const Clock::duration length = std::chrono::milliseconds(delay);

@@ -199,5 +199,31 @@ TEST_F(KeyAssignmentEndToEnd, OkThatCannotAssignSaysWhyAndTheKeyStaysUnmarked) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("record.xml")));
 }
 
+TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedKeySends) {
+  library_.type = 1;  // the single-key page
+  Create();
+  Settle();
+  auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    MacroRecordDlg* editor = Editor();
+    ASSERT_NE(editor, nullptr);
+    // The up arrow typed on the keyboard while the page waits for a key.
+    source_.Feed("+Up:x -Up:x");
+    shown = editor->FindChildByName2<ui::SWindow>("edit_single_key")->GetWindowText();
+    ClickIn(editor, "btnOK");
+  });
+  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(0x74));
+  EXPECT_EQ(shown, "ArrowUp");
+  ASSERT_EQ(records_.records.size(), 1u);
+  EXPECT_EQ(records_.records[0].steps.at(0).code, 0x126u);
+  EXPECT_EQ(picture->buttons().empty(), false);
+  // F5 now types the up arrow, extended flag and all, and holds nothing.
+  library_.type = 0;
+  EXPECT_EQ(source_.Feed("+F5 -F5").swallowed, "+F5 -F5");
+  EXPECT_EQ(platform::FormatInjected(injector_impl_.Events()), "+Up:x -Up:x");
+  EXPECT_TRUE(injector_impl_.HeldKeys().empty());
+}
+
 }  // namespace
 }  // namespace keyloom
