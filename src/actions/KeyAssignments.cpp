@@ -203,9 +203,11 @@ KeyAssignments::Verdict KeyAssignments::Apply(const KeyRecord& record, uint32_t 
 KeyAssignments::Verdict KeyAssignments::PlayMacro(const KeyRecord& record, uint32_t message) {
   if (!IsKeyUpMessage(message)) return Verdict::Swallow;
   stopOnKeyRelease_ = record.mode;
+  uint64_t& ticket = queuedMacros_[record.code];
+  if (queue_.WaitsWhole(ticket)) return Verdict::Swallow;
   // One copy now, the rest as a count the worker draws on: the hook's work
   // does not grow with the repeat count.
-  queue_.AppendCopies(record.steps, record.repeat);
+  ticket = queue_.AppendCopies(record.steps, record.repeat);
   return Verdict::Swallow;
 }
 
@@ -309,6 +311,11 @@ int KeyAssignments::PlayNextStep(ISimpleThread* thread, void*) {
     worker.Wake();
   }
   return 0;
+}
+
+bool KeyAssignments::StopPlayback() {
+  queuedMacros_.clear();
+  return queue_.CancelAll();
 }
 
 int KeyAssignments::OnWorkerStopped(ISimpleThread*, void*) {

@@ -70,6 +70,11 @@ class KeyAssignments : public IKeyboardHookListener {
   // Sends a key up for every key keyloom holds down; how many there were.
   int ReleaseHeldKeys() { return keys_.ReleaseAll(); }
 
+  // Stops every macro and combination being played or waiting, as a
+  // click-to-stop release does: what waits becomes key ups without delay
+  // and a delay being slept ends now. UI thread. False when nothing played.
+  bool StopPlayback();
+
   PlaybackQueue& Queue() { return queue_; }
   int32_t StopOnKeyRelease() const { return stopOnKeyRelease_; }
   const MacroStep& ComboDownMarker() const { return comboDownMarker_; }
@@ -121,6 +126,10 @@ class KeyAssignments : public IKeyboardHookListener {
   int32_t stopOnKeyRelease_ = 0;
   MacroStep comboDownMarker_;
   std::map<int32_t, Press> presses_;  // by key code, from press to release
+  // The ticket of each macro key's last queued macro: a release while that
+  // macro still waits whole queues nothing more, so however often a key is
+  // pressed, it has at most its playing macro and one more waiting.
+  std::map<int32_t, uint64_t> queuedMacros_;
 
   Now now_;
 

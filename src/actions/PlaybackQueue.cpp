@@ -38,16 +38,32 @@ void PlaybackQueue::Append(const MacroStep& step) {
   thread_.Wake();
 }
 
-void PlaybackQueue::AppendCopies(const std::vector<MacroStep>& steps, int64_t copies) {
-  if (steps.empty() || copies <= 0) return;
+uint64_t PlaybackQueue::AppendCopies(const std::vector<MacroStep>& steps, int64_t copies) {
+  if (steps.empty() || copies <= 0) return 0;
   // Made before taking the lock: the worker need not wait for the copy.
   auto shared = std::make_shared<const std::vector<MacroStep>>(steps);
+  uint64_t ticket = 0;
   {
     Guard guard(thread_);
+    ticket = ++lastTicket_;
     for (const MacroStep& step : *shared) entries_.emplace_back(std::make_unique<QueuedStep>(step));
+    std::get<std::unique_ptr<QueuedStep>>(entries_[entries_.size() - shared->size()])->ticket = ticket;
     if (copies > 1) entries_.push_back(Copies{std::move(shared), copies - 1});
   }
   thread_.Wake();
+  return ticket;
+}
+
+bool PlaybackQueue::WaitsWhole(uint64_t ticket) {
+  if (ticket == 0) return false;
+  Guard guard(thread_);
+  // The front step is the worker's to play (it may have it already): only
+  // a step behind it waits.
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    const auto* step = std::get_if<std::unique_ptr<QueuedStep>>(&entries_[i]);
+    if (step != nullptr && (*step)->ticket == ticket) return true;
+  }
+  return false;
 }
 
 bool PlaybackQueue::IsEmpty() {
@@ -134,6 +150,7 @@ bool PlaybackQueue::CancelAll() {
     QueuedStep& step = *std::get<std::unique_ptr<QueuedStep>>(entry);
     step.state = 1;
     step.delay = 0;
+    step.ticket = 0;
   }
   thread_.PulseStopEvent();
   return !entries_.empty();

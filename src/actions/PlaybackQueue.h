@@ -23,6 +23,9 @@ struct QueuedStep {
   const uint32_t code;
   std::atomic<uint32_t> state;
   std::atomic<uint32_t> delay;
+  // The first step of a queued macro carries the ticket AppendCopies gave;
+  // 0 otherwise. Read and written under the lock only.
+  uint64_t ticket = 0;
 };
 
 // The key events waiting for the worker thread, guarded by the user lock of
@@ -42,8 +45,13 @@ class PlaybackQueue {
   void Append(const MacroStep& step);
   // Queues `copies` copies of `steps` behind what waits and wakes the
   // worker. Only the first copy is stored now. Nothing for no steps or
-  // copies <= 0.
-  void AppendCopies(const std::vector<MacroStep>& steps, int64_t copies);
+  // copies <= 0. Returns a ticket for WaitsWhole (0 when nothing was queued).
+  uint64_t AppendCopies(const std::vector<MacroStep>& steps, int64_t copies);
+  // Whether the macro queued with `ticket` still waits whole: its first
+  // step is queued behind another step, so none of it has been played or
+  // is being played (the front step counts as playing). False after a
+  // cancel.
+  bool WaitsWhole(uint64_t ticket);
   bool IsEmpty();
   // Steps still to play, the copies not yet stored included.
   uint64_t Size();
@@ -79,6 +87,7 @@ class PlaybackQueue {
 
   ISimpleThread& thread_;
   std::deque<Entry> entries_;
+  uint64_t lastTicket_ = 0;
 };
 
 }  // namespace keyloom

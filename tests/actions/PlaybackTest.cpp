@@ -211,6 +211,67 @@ TEST(Playback, ClickToStopRelease_EndsAMillionRepeatsAtOnce) {
   EXPECT_TRUE(f.injector.HeldKeys().empty());
 }
 
+// 304 steps of 10 ms: a macro of about three seconds.
+std::vector<MacroStep> LongMacro() {
+  std::vector<MacroStep> steps;
+  for (int i = 0; i < 152; ++i) {
+    steps.push_back(Down('A' + i % 26, 10));
+    steps.push_back(Up('A' + i % 26, 10));
+  }
+  return steps;
+}
+
+TEST(Playback, PressingAMacroKeyOverAndOver_QueuesAtMostOneMoreCopy) {
+  AssignmentFixture f;
+  AssignMacro(f, LongMacro());
+  // The first copy is next to play; the second press queues one more copy
+  // behind it, and every press after that finds that one waiting whole.
+  for (int i = 0; i < 10000; ++i) f.Feed("+F5 -F5");
+  EXPECT_EQ(f.assignments->Queue().Size(), 2u * 304u);
+  // The first copy done, the waiting one plays next: one more may wait.
+  for (int i = 0; i < 304; ++i) f.PlayOne();
+  for (int i = 0; i < 10000; ++i) f.Feed("+F5 -F5");
+  EXPECT_EQ(f.assignments->Queue().Size(), 2u * 304u);
+  f.PlayAll();
+  EXPECT_EQ(f.injector.Count(), 3u * 304u);
+  EXPECT_TRUE(f.injector.HeldKeys().empty());
+}
+
+TEST(Playback, EachMacroKeyHasItsOwnBound) {
+  AssignmentFixture f;
+  AssignMacro(f, {Down('A'), Up('A')});
+  KeyRecord other;
+  other.code = 0x75;  // F6
+  other.type = 0;
+  other.repeat = 3;
+  other.steps = {Down('B'), Up('B')};
+  f.Assign(other);
+  for (int i = 0; i < 100; ++i) f.Feed("+F5 -F5 +F6 -F6");
+  f.PlayAll();
+  // F5's first copy is next to play, so F5 queues one more; F6's waits
+  // whole behind it from the start, so F6 queues none.
+  EXPECT_EQ(f.Injected(), "+A -A +B -B +B -B +B -B +A -A");
+}
+
+TEST(Playback, StopPlayback_EndsWhatPlaysAndWhatWaits_AndTheKeyPlaysAgainAfterwards) {
+  AssignmentFixture f;
+  f.StartWorker();
+  AssignMacro(f, {Down('A', 5000), Down('B', 5000), Up('B'), Up('A')});
+  f.Feed("+F5 -F5");
+  ASSERT_TRUE(f.injector.WaitForCount(1, 5s));
+  const Clock::time_point stopped = Clock::now();
+  EXPECT_TRUE(f.assignments->StopPlayback());
+  while (!f.assignments->Queue().IsEmpty() && Clock::now() - stopped < 3s) std::this_thread::sleep_for(1ms);
+  EXPECT_LT(Clock::now() - stopped, 3000ms);
+  EXPECT_TRUE(f.injector.HeldKeys().empty());
+  EXPECT_FALSE(f.assignments->StopPlayback());  // nothing plays any more
+  const size_t before = f.injector.Count();
+  f.records.records.clear();
+  AssignMacro(f, {Down('C'), Up('C')});
+  f.Feed("+F5 -F5");
+  ASSERT_TRUE(f.injector.WaitForCount(before + 2, 5s));
+}
+
 TEST(Playback, StoppingTheWorkerMidMacro_ReleasesTheKeysItHeld) {
   AssignmentFixture f;
   f.StartWorker();

@@ -300,6 +300,7 @@ void CMainDlg::OnBtnMore(ui::EventArgs&) {
 void CMainDlg::OnMenuCommand(int command) {
   if (command == kCommandFirmwareCheck) FirmwareCheck();
   if (command == kCommandExit) PostClose();
+  if (command == kCommandStopPlayback) assignments_.StopPlayback();
 }
 
 void CMainDlg::FirmwareCheck() {

@@ -60,6 +60,8 @@ class CMainDlg : public ui::SHostWnd,
   // Menu commands of the "more" menu and the tray menu.
   static constexpr int kCommandFirmwareCheck = 1;
   static constexpr int kCommandExit = 6;
+  // The tray menu's: ends every macro and combination playing or waiting.
+  static constexpr int kCommandStopPlayback = 7;
   // The firmware version that counts as the latest (1.0).
   static constexpr int32_t kLatestFirmware = 0x0100;
 

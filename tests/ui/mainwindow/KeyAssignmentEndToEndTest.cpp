@@ -1,5 +1,6 @@
 // A key given a macro from the keyboard picture, end to end: the click opens
 // the editor, typing is recorded, OK assigns it, and the key then plays it.
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include "ui/toolkit/SListView.h"
 #include "ui/toolkit/STabCtrl.h"
 #include "widgets/CoordButtonImage.h"
+#include "widgets/SShellNotifyIcon.h"
 
 namespace keyloom {
 namespace {
@@ -223,6 +225,36 @@ TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedK
   EXPECT_EQ(source_.Feed("+F5 -F5").swallowed, "+F5 -F5");
   EXPECT_EQ(platform::FormatInjected(injector_impl_.Events()), "+Up:x -Up:x");
   EXPECT_TRUE(injector_impl_.HeldKeys().empty());
+}
+
+TEST_F(KeyAssignmentEndToEnd, TheTraysStopAllMacrosEndsAPlayingMacroAndReleasesItsKeys) {
+  // Ctrl held for ten seconds between two letters: stopped half way, Ctrl
+  // must not stay down.
+  records_.records = {KeyRecord{0x74, 0, 1, 0, L"F5", L"Long", {{0xA2, 0, 0, L""}, {'A', 0, 10000, L""},
+                                                                 {'A', 1, 0, L""}, {0xA2, 1, 0, L""}}}};
+  Create();
+  Settle();
+  source_.Feed("+F5 -F5");
+  ASSERT_TRUE(injector_impl_.WaitForCount(2, std::chrono::seconds(5)));
+  auto* tray = Get<widgets::SShellNotifyIcon>("tray");
+  ASSERT_NE(tray, nullptr);
+  emit tray->trayIcon()->activated(QSystemTrayIcon::Context);
+  QMenu* menu = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) menu = m;
+  ASSERT_NE(menu, nullptr);
+  QAction* stop = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Stop all macros") stop = action;
+  ASSERT_NE(stop, nullptr);
+  const auto chosen = std::chrono::steady_clock::now();
+  stop->trigger();
+  const auto deadline = chosen + std::chrono::seconds(3);
+  while (!dlg_->assignments().Queue().IsEmpty() && std::chrono::steady_clock::now() < deadline) QTest::qWait(5);
+  EXPECT_TRUE(dlg_->assignments().Queue().IsEmpty());
+  EXPECT_LT(std::chrono::steady_clock::now() - chosen, std::chrono::seconds(3));
+  EXPECT_TRUE(injector_impl_.HeldKeys().empty());
+  menu->close();
 }
 
 }  // namespace
