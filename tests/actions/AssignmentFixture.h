@@ -17,6 +17,17 @@
 
 namespace keyloom {
 
+// The macro editor's stand-in: counts the events handed to it and consumes
+// them, as the single-key page and the recorder do.
+class CountingEditor : public IKeyboardHookListener {
+ public:
+  int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override {
+    ++events;
+    return 1;
+  }
+  int events = 0;
+};
+
 // The main window's side of the hook, without the window: a KeyAssignments
 // in the hook chain over test backends. The worker thread is started only by
 // tests that want playback to run by itself; the others play the queue on

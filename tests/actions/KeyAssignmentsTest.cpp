@@ -194,15 +194,6 @@ TEST(KeyAssignments, ClickToStopWithEmptyQueue_ReleaseIsHandledNormally) {
 }
 
 // The editor gets the events while it records or shows the single-key page.
-class SwallowingEditor : public IKeyboardHookListener {
- public:
-  int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override {
-    ++events;
-    return 1;
-  }
-  int events = 0;
-};
-
 struct HandOverCase {
   const char* label;
   int32_t recording;
@@ -222,7 +213,7 @@ TEST_P(HandOver, DecidesWhoGetsTheEvent) {
   f.Assign(kSingleA);
   f.library.recording = c.recording;
   f.library.type = c.type;
-  SwallowingEditor editor;
+  CountingEditor editor;
   if (c.editorOpen) f.assignments->SetEditor(&editor);
   f.Feed(c.feed);
   EXPECT_EQ(editor.events, c.editorEvents);

@@ -36,17 +36,6 @@ const KeyRecord kLaunchOnF6 = Record(kF6, 2, {Down(kCalcCode)});
 const KeyRecord kCtrlCOnF6 = Record(kF6, 3, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
 const KeyRecord kSinglePadEnterOnF6 = Record(kF6, 1, {Down(0x10D)});
 
-// Counts what reaches the editor, and consumes it, as the single-key page
-// consumes a press.
-class CountingEditor : public IKeyboardHookListener {
- public:
-  int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override {
-    ++events;
-    return 1;
-  }
-  int events = 0;
-};
-
 struct FateCase {
   const char* label;
   std::vector<KeyRecord> records;

@@ -183,6 +183,14 @@ TEST_F(Controls, TabControlTakesOnlyPagesAndShowsOneAtATime) {
 }
 
 // The message box: its buttons by type, and the answer each gives.
+// The message box's layout, with its three buttons in one row.
+constexpr const char* kMessageBoxLayout = R"(<layout width="300" height="150">
+  <text name="msgtitle" pos="0,0" size="300,20"/><img name="msgicon" pos="0,30" size="20,20"/><text name="msgtext" pos="30,30" size="260,40"/>
+  <window name="btnSwitch" pos="0,110" size="300,30">
+    <button name="button1st" pos="0,0" size="60,24"/><button name="button2nd" pos="70,0" size="60,24"/><button name="button3rd" pos="140,0" size="60,24"/>
+  </window>
+</layout>)";
+
 struct AnswerCase {
   unsigned type;
   const char* button;  // null: Escape
@@ -193,12 +201,7 @@ struct AnswerCase {
 class MessageBoxAnswers : public ToolkitFixture, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(MessageBoxAnswers, EachButtonGivesItsAnswer) {
-  AddLayout("sys_xml_msgbox", R"(<layout width="300" height="150">
-  <text name="msgtitle" pos="0,0" size="300,20"/><img name="msgicon" pos="0,30" size="20,20"/><text name="msgtext" pos="30,30" size="260,40"/>
-  <window name="btnSwitch" pos="0,110" size="300,30">
-    <button name="button1st" pos="0,0" size="60,24"/><button name="button2nd" pos="70,0" size="60,24"/><button name="button3rd" pos="140,0" size="60,24"/>
-  </window>
-</layout>)");
+  AddLayout("sys_xml_msgbox", kMessageBoxLayout);
   int shown = -1;
   QString title;
   QTimer::singleShot(0, [&] {
@@ -236,12 +239,7 @@ struct EnterCase {
 class MessageBoxEnter : public ToolkitFixture, public testing::WithParamInterface<EnterCase> {};
 
 TEST_P(MessageBoxEnter, GivesTheDefaultButtonsAnswerWhichHasTheFocus) {
-  AddLayout("sys_xml_msgbox", R"(<layout width="300" height="150">
-  <text name="msgtitle" pos="0,0" size="300,20"/><img name="msgicon" pos="0,30" size="20,20"/><text name="msgtext" pos="30,30" size="260,40"/>
-  <window name="btnSwitch" pos="0,110" size="300,30">
-    <button name="button1st" pos="0,0" size="60,24"/><button name="button2nd" pos="70,0" size="60,24"/><button name="button3rd" pos="140,0" size="60,24"/>
-  </window>
-</layout>)");
+  AddLayout("sys_xml_msgbox", kMessageBoxLayout);
   QString focused;
   QTimer::singleShot(0, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
