@@ -26,7 +26,7 @@ struct FolderCase {
   // Prepares the test folder's "home", "xdg" and "tmp"; returns whether
   // XDG_RUNTIME_DIR names "xdg".
   std::function<bool(const fs::path& root)> setUp;
-  const char* expected;  // relative to the test folder; "" for refused
+  const char* expected;  // relative to the test folder ("{uid}": the user's id); "" for refused
   bool needsRoot = false;
 };
 std::ostream& operator<<(std::ostream& os, const FolderCase& c) { return os << c.name; }
@@ -62,7 +62,10 @@ TEST_P(VirtualKeyboardFolder, IsAlwaysAPrivateFolderOfTheUsersOwn) {
     return;
   }
   EXPECT_EQ(script.exitCode(), 0) << err;
-  EXPECT_EQ(out, (root.path() / c.expected).string());
+  std::string expected = c.expected;
+  if (const size_t uid = expected.find("{uid}"); uid != std::string::npos)
+    expected.replace(uid, 5, std::to_string(geteuid()));
+  EXPECT_EQ(out, (root.path() / expected).string());
   struct stat st {};
   ASSERT_EQ(lstat(out.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -80,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Table, VirtualKeyboardFolder, testing::Values(
     FolderCase{"NoRuntimeDir", [](const fs::path&) { return false; }, "home/.cache/keyloom/virtual"},
     FolderCase{"PrivateRuntimeDir", [](const fs::path& r) {
       MakeFolder(r / "xdg", fs::perms::owner_all);
-      return true; }, "xdg/keyloom-virtual"},
+      return true; }, "xdg/keyloom-virtual-{uid}"},
     FolderCase{"RuntimeDirOpenToOthers", [](const fs::path& r) {
       MakeFolder(r / "xdg", fs::perms::all);
       return true; }, "home/.cache/keyloom/virtual"},
@@ -96,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VirtualKeyboardFolder, testing::Values(
       std::ofstream(CacheFolder(r)) << "x";
       return false; }, ""},
     FolderCase{"AnotherUsersInThePrivateRuntimeDir", [](const fs::path& r) {
-      MakeFolder(r / "xdg" / "keyloom-virtual", fs::perms::owner_all);
+      MakeFolder(r / "xdg" / ("keyloom-virtual-" + std::to_string(geteuid())), fs::perms::owner_all);
       fs::permissions(r / "xdg", fs::perms::owner_all);
-      if (chown((r / "xdg" / "keyloom-virtual").c_str(), kOtherUser, kOtherUser) != 0) ADD_FAILURE() << "chown";
+      if (chown((r / "xdg" / ("keyloom-virtual-" + std::to_string(geteuid()))).c_str(), kOtherUser, kOtherUser) != 0) ADD_FAILURE() << "chown";
       return true; }, "", true}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
