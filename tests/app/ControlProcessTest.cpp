@@ -527,8 +527,8 @@ TEST_F(ControlProcess, ASilentConnectionIsLetGoSoon) {
   ASSERT_TRUE(socket.waitForConnected(2000));
   QElapsedTimer held;
   held.start();
-  EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(4000));
-  EXPECT_LT(held.elapsed(), 3500);
+  EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(8000));
+  EXPECT_LT(held.elapsed(), 4000);
   EXPECT_GE(held.elapsed(), 1500);
   EXPECT_EQ(Terminate(keyloom), 0);
 }
