@@ -142,7 +142,7 @@ int RunKeyloom(int argc, char** argv) {
   if (!steps.Begin("instance")) return 0;
   QString instanceName = ui->definition().strings().At(0);
   if (instanceName.isEmpty()) instanceName = kFallbackInstanceName;
-  const platform::RuntimeFolder runtimeFolder = platform::FindRuntimeFolder(SingleInstance::kLongestEntryName);
+  const platform::RuntimeFolder runtimeFolder = platform::FindRuntimeFolder();
   if (!runtimeFolder.ok()) {
     std::fprintf(stderr, "keyloom: %s\n", runtimeFolder.error.c_str());
     return 1;
@@ -222,6 +222,8 @@ int RunKeyloom(int argc, char** argv) {
   mainDlg->SendInitDialog();
   mainDlg->CenterWindow();
   remoteControl.SetWindow(mainDlg.get());
+  // A change from the command line is answered once its file is saved.
+  remoteControl.SetFileWriter(&lightingWriter);
   if (!startHidden) mainDlg->show();
   // A signal during the window's own set-up closes it as soon as the loop runs.
   if (!steps.Begin("running") || platform::TerminationRequested()) mainDlg->PostClose();
@@ -231,6 +233,7 @@ int RunKeyloom(int argc, char** argv) {
   // Shutdown: the window, then the toolkit; the instance lock and the hook
   // go with the rest of this scope.
   SaveFailures().SetListener(nullptr);
+  remoteControl.SetFileWriter(nullptr);
   mainDlg.reset();
   LightingEffectSettings::Instance().SetFileWriter(nullptr);
   SideLightSettings::Instance().SetFileWriter(nullptr);

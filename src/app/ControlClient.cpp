@@ -14,6 +14,7 @@
 #include "app/StatusReport.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ExecutableFolder.h"
+#include "platform/InstanceLock.h"
 #include "platform/RuntimeFolder.h"
 #include "ui/toolkit/ResourceProvider.h"
 #include "ui/toolkit/UiDefinition.h"
@@ -28,6 +29,8 @@ constexpr int kStartingWaitMs = 15000;
 // How long --quit waits for keyloom to have ended, its saves done.
 constexpr int kQuitWaitMs = 10000;
 constexpr int kPollMs = 50;
+// How long one attempt waits for its connection and its answer.
+constexpr int kAttemptMs = 3000;
 
 int Fail(int status, const char* text) {
   std::fprintf(stderr, "keyloom: %s\n", text);
@@ -51,27 +54,39 @@ QString InstanceName() {
 
 int RunControlClient(int argc, char** argv, const ControlCommand& command) {
   QCoreApplication app(argc, argv);
-  const platform::RuntimeFolder runtimeFolder = platform::FindRuntimeFolder(SingleInstance::kLongestEntryName);
+  const platform::RuntimeFolder runtimeFolder = platform::FindRuntimeFolder();
   if (!runtimeFolder.ok()) return Fail(kNotRunning, runtimeFolder.error.c_str());
   const SingleInstance instance(InstanceName(), QFile::decodeName(runtimeFolder.path.c_str()));
   const QString socketPath = instance.SocketPath();
-  if (!QFileInfo::exists(socketPath)) return Fail(kNotRunning, "keyloom is not running");
+  const std::string lockPath = QFile::encodeName(instance.LockPath()).toStdString();
+  // Nobody holds the lock: nobody runs, whatever socket a killed keyloom
+  // left behind.
+  const auto nobodyRuns = [&lockPath] {
+    return platform::ProbeInstanceLock(lockPath) == platform::InstanceLockState::Free;
+  };
+  const platform::InstanceLockState lock = platform::ProbeInstanceLock(lockPath);
+  if (lock == platform::InstanceLockState::Free ||
+      (lock == platform::InstanceLockState::Unknown && !QFileInfo::exists(socketPath)))
+    return Fail(kNotRunning, "keyloom is not running");
 
   // --show is the raise a second start asks for.
   const QByteArray request = QByteArray::fromStdString(ToLine(command));
   const bool show = command.verb == ControlCommand::Verb::Show;
-  // A keyloom still starting answers "busy" (and a raise "none") until its
-  // window exists.
+  // A keyloom still starting holds the lock before it listens, and answers
+  // "busy" (and a raise "none") until its window exists; one busy with
+  // other connections closes a new one unanswered. Each is tried again
+  // while the lock is held, until the deadline.
   QDeadlineTimer deadline(kStartingWaitMs);
   std::optional<QByteArray> answer;
   for (;;) {
-    bool connected = false;
-    answer = SingleInstance::Ask(socketPath, request, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())),
-                                 &connected);
-    if (!connected) return Fail(kNotRunning, "keyloom is not running");
-    if (!answer || *answer != (show ? "none" : "busy") || deadline.hasExpired()) break;
+    const qint64 attemptMs = std::min<qint64>(kAttemptMs, std::max<qint64>(1, deadline.remainingTime()));
+    answer = SingleInstance::Ask(socketPath, request, static_cast<int>(attemptMs));
+    const bool again = !answer || *answer == (show ? "none" : "busy");
+    if (!again || deadline.hasExpired()) break;
+    if (nobodyRuns()) return Fail(kNotRunning, "keyloom is not running");
     QThread::msleep(kPollMs);
   }
+  if (!answer && !QFileInfo::exists(socketPath)) return Fail(kNotRunning, "keyloom is not running");
   if (!answer) return Fail(kNotRunning, "keyloom did not answer");
   if (show) {
     if (*answer == "none") return Fail(kNotRunning, "keyloom has no window to show yet; try again");
@@ -82,6 +97,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
   if (*answer == "busy") return Fail(kNotRunning, "keyloom is still starting; try again");
   if (*answer == "unknown") return Fail(kNotRunning, "the running keyloom does not take this request (an older keyloom?)");
   if (*answer == "bad") return Fail(kRefused, "the running keyloom refused the request");
+  if (*answer == "unsaved") return Fail(kNotRunning, "keyloom made the change but could not save it");
 
   switch (command.verb) {
     case ControlCommand::Verb::Status: {

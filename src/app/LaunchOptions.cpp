@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/PrintableText.h"
+
 namespace keyloom {
 namespace {
 
 // A user's word quoted back in an error: printable ASCII, and short.
 std::string Quoted(const std::string& word) {
-  std::string shown;
-  for (const char c : word.substr(0, 24)) shown += (c >= 0x20 && c < 0x7F) ? c : '?';
+  std::string shown = platform::PrintableText(std::string_view(word).substr(0, 24));
   if (word.size() > 24) shown += "...";
   return "'" + shown + "'";
 }

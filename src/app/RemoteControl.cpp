@@ -2,6 +2,7 @@
 
 #include "app/ControlCommand.h"
 #include "app/StatusReport.h"
+#include "config/BackgroundFileWriter.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "widgets/SShellNotifyIcon.h"
 
@@ -15,15 +16,16 @@ std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
   const std::optional<ControlCommand> command = ParseControlLine(request.toStdString());
   if (!command) return "bad";
   CMainDlg& window = *window_;
+  const uint64_t failedBefore = writer_ != nullptr ? writer_->Failed() : 0;
   switch (command->verb) {
     case ControlCommand::Verb::Effect: {
       const EffectChange& c = command->effect;
       window.lightingPanel().ApplyEffect(c.index, c.brightness, c.speed, c.direction, c.option);
-      return "ok";
+      return Saved(failedBefore) ? "ok" : "unsaved";
     }
     case ControlCommand::Verb::Side:
       window.lightingPanel().ApplySide(command->side.mode, command->side.level);
-      return "ok";
+      return Saved(failedBefore) ? "ok" : "unsaved";
     case ControlCommand::Verb::Hide:
       // As the window's own minimise button: to the tray when there is one.
       if (widgets::SShellNotifyIcon::TrayAvailable()) {
@@ -41,6 +43,11 @@ std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
       break;
   }
   return "bad";
+}
+
+bool RemoteControl::Saved(uint64_t failedBefore) const {
+  if (writer_ == nullptr) return true;
+  return writer_->Flush(std::chrono::milliseconds(kSaveWaitMs)) && writer_->Failed() == failedBefore;
 }
 
 StatusReport RemoteControl::Status(CMainDlg& window) {

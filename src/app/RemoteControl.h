@@ -2,17 +2,21 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <cstdint>
 #include <optional>
 
 namespace keyloom {
 
+class BackgroundFileWriter;
 class CMainDlg;
 struct StatusReport;
 
 // The running keyloom's side of command-line control: answers the requests
 // that come over the single-instance socket (see ControlCommand) by acting
 // through the main window, as its user would.
-//   "effect …", "side …"  the lighting panel makes the change: "ok";
+//   "effect …", "side …"  the lighting panel makes the change, and once its
+//            file is on disk: "ok"; "unsaved" when the save failed or did
+//            not end within kSaveWaitMs;
 //   "hide"   the window goes to the tray ("hidden") or, with no tray, is
 //            minimised ("minimised");
 //   "quit"   the window closes as its Exit command closes it: "ok";
@@ -22,7 +26,12 @@ struct StatusReport;
 // "busy". The raise of "--show" is the single instance's own.
 class RemoteControl {
  public:
+  static constexpr int kSaveWaitMs = 2000;
+
   void SetWindow(CMainDlg* window) { window_ = window; }
+  // The writer the lighting files are saved through, waited for before a
+  // change is answered.
+  void SetFileWriter(BackgroundFileWriter* writer) { writer_ = writer; }
 
   // Nothing for a verb this class does not know.
   std::optional<QByteArray> Answer(const QByteArray& request);
@@ -30,7 +39,12 @@ class RemoteControl {
   static StatusReport Status(CMainDlg& window);
 
  private:
+  // Whether every save since `failedBefore` failures were counted is done
+  // and none failed.
+  bool Saved(uint64_t failedBefore) const;
+
   QPointer<CMainDlg> window_;
+  BackgroundFileWriter* writer_ = nullptr;
 };
 
 }  // namespace keyloom

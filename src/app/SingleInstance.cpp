@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "app/WindowActivationOrder.h"
@@ -24,8 +25,13 @@ namespace {
 constexpr int kLongestStem = 40;
 // A request or an answer is a short line; anything longer is not keyloom.
 constexpr qint64 kLongestLine = 1024;
-// A client that connects and says nothing is let go after this long.
-constexpr int kRequestTimeoutMs = 5000;
+// The longest path a local socket's address holds.
+constexpr qsizetype kLongestSocketPath = 107;
+// The first instance may have taken the lock without listening yet, or a
+// command line may look at the lock for a moment: a taken lock is tried
+// again a few times before another keyloom is taken to run.
+constexpr int kLockTries = 5;
+constexpr int kLockRetryMs = 10;
 
 // The words of an answer to "raise"; a client shows these, not what it read.
 constexpr const char* kRaiseWords[] = {"restore", "show", "front", "none"};
@@ -67,54 +73,112 @@ QString SingleInstance::EntryStem(const QString& instanceName) {
 
 QString SingleInstance::LockPath() const { return QDir(folder_).filePath(EntryStem(name_) + ".lock"); }
 
-QString SingleInstance::SocketPath() const { return QDir(folder_).filePath(EntryStem(name_) + ".socket"); }
+QString SingleInstance::SocketPath() const {
+  const QString stem = EntryStem(name_);
+  const QString usual = QDir(folder_).filePath(stem + ".socket");
+  if (QFile::encodeName(usual).size() <= kLongestSocketPath) return usual;
+  const QByteArray hash = QCryptographicHash::hash(stem.toUtf8(), QCryptographicHash::Sha256);
+  return QDir(folder_).filePath(QStringLiteral("k") + QString::fromLatin1(hash.left(4).toHex()) + ".socket");
+}
 
 SingleInstance::Outcome SingleInstance::Acquire() {
-  platform::InstanceLockResult taken = platform::TryLockInstance(QFile::encodeName(LockPath()).toStdString());
+  const std::string lockPath = QFile::encodeName(LockPath()).toStdString();
+  platform::InstanceLockResult taken = platform::TryLockInstance(lockPath);
+  for (int tries = 1; taken.status == platform::InstanceLockResult::Status::HeldByAnother && tries < kLockTries;
+       ++tries) {
+    QThread::msleep(kLockRetryMs);
+    taken = platform::TryLockInstance(lockPath);
+  }
   if (taken.status == platform::InstanceLockResult::Status::HeldByAnother) return Outcome::AlreadyRunning;
   if (taken.status != platform::InstanceLockResult::Status::Acquired) {
     error_ = QStringLiteral("cannot create the instance lock %1: %2")
                  .arg(LockPath(), QString::fromStdString(taken.reason));
     return Outcome::Failed;
   }
-  // Holding the lock, any socket file left there belongs to a crashed instance.
-  QLocalServer::removeServer(SocketPath());
-  auto* server = new QLocalServer(this);
-  server->setSocketOptions(QLocalServer::UserAccessOption);
   // Fatal: a keyloom nobody can reach leaves every later start saying it
   // runs, and one started hidden could never be shown.
+  if (!Listen()) return Outcome::Failed;
+  lock_ = std::move(taken.lock);
+  auto* check = new QTimer(this);
+  connect(check, &QTimer::timeout, this, &SingleInstance::EnsureListening);
+  check->start(kListenCheckMs);
+  return Outcome::Acquired;
+}
+
+bool SingleInstance::Listen() {
+  // Holding the lock, a socket left there belongs to a crashed instance.
+  // Anything else at the path is not ours to delete (listening would put
+  // the socket in its place).
+  if (!platform::RemoveLeftoverSocket(QFile::encodeName(SocketPath()).toStdString())) {
+    error_ = QStringLiteral("cannot listen on %1: something other than a socket is in its place").arg(SocketPath());
+    return false;
+  }
+  auto* server = new QLocalServer(this);
+  server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(SocketPath())) {
     error_ = QStringLiteral("cannot listen on %1: %2").arg(SocketPath(), server->errorString());
     delete server;
-    return Outcome::Failed;
+    return false;
   }
-  lock_ = std::move(taken.lock);
+  delete server_;
   server_ = server;
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
-  return Outcome::Acquired;
+  return true;
+}
+
+void SingleInstance::EnsureListening() {
+  // The local server closes itself (and deletes its socket) when the
+  // system refuses a connection it was handed, out of descriptors say.
+  if (server_ != nullptr && server_->isListening()) return;
+  const bool listening = Listen();
+  // Said once, not at every check while it lasts.
+  if (!listening && !listenFailureShown_)
+    std::fprintf(stderr, "keyloom: %s; trying again\n", error_.toUtf8().constData());
+  listenFailureShown_ = !listening;
 }
 
 void SingleInstance::OnNewConnection() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!platform::PeerIsThisUser(socket->socketDescriptor())) {
-      // Not a word to another user's process.
+    if (openConnections_ >= kMostConnections || !platform::PeerIsThisUser(socket->socketDescriptor())) {
+      // Over the limit, or another user's process: not a word.
       socket->abort();
       socket->deleteLater();
       continue;
     }
-    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+    ++openConnections_;
+    connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Aborting a connection that is already closing still ends it; deleted
+    // with the socket, the timer never fires for a socket that is gone.
+    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnRequest(socket); });
   }
 }
 
 void SingleInstance::OnRequest(QLocalSocket* socket) {
-  if (!socket->canReadLine()) {
-    if (socket->bytesAvailable() > kLongestLine) socket->abort();
+  if (socket->property("answered").toBool()) {
+    socket->readAll();  // whatever follows the one request is not read
     return;
   }
-  const QByteArray request = socket->readLine(kLongestLine + 1).trimmed();
-  socket->write(Answer(request) + '\n');
+  if (!socket->canReadLine()) {
+    // A line over the limit is refused whole, before its end even comes.
+    if (socket->bytesAvailable() > kLongestLine) AnswerAndHangUp(socket, "bad");
+    return;
+  }
+  const QByteArray line = socket->readLine(kLongestLine + 2);
+  if (!line.endsWith('\n')) {
+    AnswerAndHangUp(socket, "bad");
+    return;
+  }
+  AnswerAndHangUp(socket, Answer(line.trimmed()));
+}
+
+void SingleInstance::AnswerAndHangUp(QLocalSocket* socket, const QByteArray& answer) {
+  socket->setProperty("answered", true);
+  socket->write(answer + '\n');
   socket->flush();
   socket->disconnectFromServer();
 }

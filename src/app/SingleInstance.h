@@ -37,7 +37,14 @@ class WindowActivationOrder;
 //   the verbs of a request handler, when one is set (the running program's
 //            command-line control), answered by it;
 //   any other verb is answered "unknown", so a client can tell an older
-//   keyloom from one that failed.
+//   keyloom from one that failed;
+//   a line over 1 KiB is answered "bad" whatever it holds: none of it is
+//   acted on.
+// Any process of the user can connect, so the server guards itself: at most
+// kMostConnections are open at once (the rest are closed at once), one
+// that has not sent a whole line within kRequestTimeoutMs is closed, and
+// should the server ever stop listening (the system refused a connection
+// it was handed), it listens again.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -47,8 +54,10 @@ class SingleInstance : public QObject {
     Failed,          // neither: the lock or the socket could not be made
   };
 
-  // The longest name of an entry this class puts in the runtime folder.
-  static constexpr size_t kLongestEntryName = 40 + 7;  // name stem + ".socket"
+  static constexpr int kMostConnections = 32;
+  static constexpr int kRequestTimeoutMs = 2000;
+  // How often the server checks that it still listens.
+  static constexpr int kListenCheckMs = 500;
 
   // `runtimeFolder`: where the lock and the socket live.
   SingleInstance(const QString& instanceName, const QString& runtimeFolder, QObject* parent = nullptr);
@@ -60,6 +69,8 @@ class SingleInstance : public QObject {
   const QString& Error() const { return error_; }
 
   QString LockPath() const;
+  // The socket's name is the stem's, or a short one when the folder's path
+  // leaves no room for it in a socket's address.
   QString SocketPath() const;
 
   // Answers the requests whose verb is not "raise": returns the answer line
@@ -96,8 +107,11 @@ class SingleInstance : public QObject {
   static QString EntryStem(const QString& instanceName);
 
  private:
+  bool Listen();
+  void EnsureListening();
   void OnNewConnection();
   void OnRequest(QLocalSocket* socket);
+  void AnswerAndHangUp(QLocalSocket* socket, const QByteArray& answer);
   QByteArray Answer(const QByteArray& request);
 
   QString name_;
@@ -105,6 +119,8 @@ class SingleInstance : public QObject {
   QString error_;
   std::unique_ptr<platform::IInstanceLock> lock_;
   QLocalServer* server_ = nullptr;
+  int openConnections_ = 0;
+  bool listenFailureShown_ = false;
   WindowActivationOrder* activationOrder_ = nullptr;
   RequestHandler handler_;
 };

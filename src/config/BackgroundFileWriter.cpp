@@ -48,6 +48,7 @@ void BackgroundFileWriter::Loop() {
     // Read on this thread, right after the write that set it.
     if (!written) SaveFailures().Report(pending.path, platform::LastFileStatus());
     lock.lock();
+    if (!written) ++failed_;
     busy_ = false;
     if (queue_.empty()) idle_.notify_all();
   }
@@ -66,6 +67,11 @@ bool BackgroundFileWriter::Flush(std::chrono::milliseconds timeout) {
 uint64_t BackgroundFileWriter::Replaced() const {
   const std::lock_guard lock(mutex_);
   return replaced_;
+}
+
+uint64_t BackgroundFileWriter::Failed() const {
+  const std::lock_guard lock(mutex_);
+  return failed_;
 }
 
 }  // namespace keyloom

@@ -38,6 +38,9 @@ class BackgroundFileWriter : public platform::IAtomicFileWriter {
   bool Flush(std::chrono::milliseconds timeout);
   // Writes whose content was replaced by a newer one before they started.
   uint64_t Replaced() const;
+  // Writes that failed so far: compared before and after a Flush, it tells
+  // whether what was queued in between reached the disk.
+  uint64_t Failed() const;
 
  private:
   struct Pending {
@@ -54,6 +57,7 @@ class BackgroundFileWriter : public platform::IAtomicFileWriter {
   bool busy_ = false;
   bool stopping_ = false;
   uint64_t replaced_ = 0;
+  uint64_t failed_ = 0;
   std::thread thread_;
 };
 

@@ -28,4 +28,11 @@ struct InstanceLockResult {
 // Only a regular file of this user serves, never one reached through a link.
 InstanceLockResult TryLockInstance(const std::string& path);
 
+// Whether anyone holds the lock on `path`, looked at without creating the
+// file or holding its lock more than a moment: Free when the file is
+// missing or nobody holds it (no keyloom runs), Held when someone does,
+// Unknown when it cannot be told (not a regular file of this user, say).
+enum class InstanceLockState { Free, Held, Unknown };
+InstanceLockState ProbeInstanceLock(const std::string& path);
+
 }  // namespace keyloom::platform

@@ -6,7 +6,8 @@
 namespace keyloom::platform {
 
 // The folder that holds keyloom's instance lock and socket: private to the
-// user, so that no other user can plant a socket there or block the lock.
+// user, so that no other user can plant a socket there, block the lock, or
+// make the folder first.
 struct RuntimeFolder {
   std::string path;   // empty when no folder could be found or made safe
   std::string error;  // why not, in one line naming the folder
@@ -14,15 +15,23 @@ struct RuntimeFolder {
   bool ok() const { return !path.empty(); }
 };
 
+// The room every runtime folder leaves in a local socket's address (107
+// bytes) for the name of an entry: a socket in a folder with a long path
+// takes a name this short.
+inline constexpr size_t kShortestSocketName = 16;
+
 // $XDG_RUNTIME_DIR when it is an absolute path to a folder (not a link) that
 // belongs to the user and grants nothing to group or others; otherwise the
-// folder "keyloom-<uid>" in $TMPDIR (or /tmp when that is not an absolute
-// path), created with mode 0700 when missing and refused when it is a link,
-// belongs to someone else or is open to others. Either must leave room for
-// an entry name of `longestEntry` bytes in a local socket's address.
-RuntimeFolder FindRuntimeFolder(size_t longestEntry);
+// folder "keyloom/run" in the user's cache folder ($XDG_CACHE_HOME when it
+// is an absolute path, else ".cache" in the home folder), created with mode
+// 0700 when missing, made 0700 when it is the user's own, and refused when
+// it is a link or belongs to someone else. Nothing in a folder other users
+// share (the temporary folder) is ever used. Either must leave room for a
+// socket name of kShortestSocketName bytes.
+RuntimeFolder FindRuntimeFolder();
 
-// The same, from the given values of those two variables (null: unset).
-RuntimeFolder FindRuntimeFolder(const char* xdgRuntimeDir, const char* tmpDir, size_t longestEntry);
+// The same, from the given values of $XDG_RUNTIME_DIR, $XDG_CACHE_HOME and
+// $HOME (null: unset; without a home, the user database's).
+RuntimeFolder FindRuntimeFolder(const char* xdgRuntimeDir, const char* cacheHome, const char* home);
 
 }  // namespace keyloom::platform

@@ -9,9 +9,13 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "app/ProgramProcess.h"
@@ -117,8 +121,67 @@ class ControlProcess : public test::StartupProcess {
     return keys;
   }
 
+  // The path of the running keyloom's socket.
+  fs::path SocketPath() const {
+    for (const auto& entry : fs::directory_iterator(runtime_)) {
+      if (entry.path().extension() == ".socket") return entry.path();
+    }
+    return {};
+  }
+
+  // One request line straight over the socket, as any process of the user
+  // could send it; the answer line without its newline ("" for none).
+  std::string AskOverTheSocket(const QByteArray& line) const {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(SocketPath().string()));
+    if (!socket.waitForConnected(2000)) return "(not connected)";
+    socket.write(line);
+    socket.flush();
+    QDeadlineTimer deadline(5000);
+    while (!socket.canReadLine() && !deadline.hasExpired() && socket.state() == QLocalSocket::ConnectedState)
+      socket.waitForReadyRead(100);
+    return socket.readLine().trimmed().toStdString();
+  }
+
   fs::path log_ = folder_.path() / "reports.log";
   fs::path control_ = runtime_ / "keyboard.ctl";
+};
+
+// Opens up to `count` connections to the local socket at `path` that never
+// say a word, and holds them until the object goes.
+class ConnectionFlood {
+ public:
+  ConnectionFlood(const fs::path& path, int count) {
+    // The test process needs more descriptors than a start usually gets.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    saved_ = limit;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, static_cast<rlim_t>(count) + 256);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    QDeadlineTimer deadline(10000);
+    while (static_cast<int>(fds_.size()) < count && !deadline.hasExpired()) {
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd < 0) break;
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        fds_.push_back(fd);
+        continue;
+      }
+      ::close(fd);
+      QThread::msleep(1);  // a full backlog: the server is behind, or gone
+    }
+  }
+  ~ConnectionFlood() {
+    for (const int fd : fds_) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  size_t Made() const { return fds_.size(); }
+
+ private:
+  std::vector<int> fds_;
+  rlimit saved_{};
 };
 
 TEST_F(ControlProcess, AnEffectFromTheCommandLineReachesTheKeyboardTheFileAndTheStatus) {
@@ -391,6 +454,166 @@ TEST_F(ControlProcess, WithNoKeyloomRunningEachRequestSaysSoInOneLineAndStartsNo
   // Not one of them became a keyloom: no socket, no data files.
   EXPECT_FALSE(IsListening());
   EXPECT_FALSE(fs::exists(program_ / "ledeffect.xml"));
+}
+
+// A flood of silent connections, held open, neither takes keyloom's socket
+// away nor keeps the command line out for long.
+TEST_F(ControlProcess, AFloodOfSilentConnectionsLeavesKeyloomReachable) {
+  QProcess* keyloom = StartKeyloom();
+  // The usual limit of a desktop session, whatever this machine allows.
+  rlimit limit{};
+  ASSERT_EQ(prlimit(static_cast<pid_t>(keyloom->processId()), RLIMIT_NOFILE, nullptr, &limit), 0);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 1024);
+  ASSERT_EQ(prlimit(static_cast<pid_t>(keyloom->processId()), RLIMIT_NOFILE, &limit, nullptr), 0);
+  const fs::path socket = SocketPath();
+  ASSERT_FALSE(socket.empty());
+  {
+    const ConnectionFlood flood(socket, 1200);
+    EXPECT_GT(flood.Made(), 100u);
+    QElapsedTimer took;
+    took.start();
+    const Outcome status = Run({"--status"});
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_LT(took.elapsed(), 8000);
+    EXPECT_TRUE(fs::is_socket(socket));
+    std::printf("--status during a flood of %zu connections: %lld ms\n", flood.Made(),
+                static_cast<long long>(took.elapsed()));
+  }
+  EXPECT_EQ(Run({"--hide"}).exitCode, 0);
+  EXPECT_EQ(Run({"--show"}).exitCode, 0);
+  EXPECT_EQ(Status()["window"].toString(), "shown");
+  const Outcome quit = Run({"--quit"});
+  EXPECT_EQ(quit.exitCode, 0) << quit.err;
+  EXPECT_TRUE(keyloom->waitForFinished(5000));
+}
+
+// Should the system refuse a connection keyloom was handed (out of
+// descriptors), the server closes; keyloom listens again once it can.
+TEST_F(ControlProcess, AServerThatStoppedListeningListensAgain) {
+  QProcess* keyloom = StartKeyloom();
+  const pid_t pid = static_cast<pid_t>(keyloom->processId());
+  const fs::path socket = SocketPath();
+  ASSERT_FALSE(socket.empty());
+  rlimit saved{};
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &saved), 0);
+  // No descriptor to spare: the next connection handed over cannot be taken.
+  rlim_t open = 0;
+  for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++open;
+  rlimit tight = saved;
+  tight.rlim_cur = open;
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+  {
+    const ConnectionFlood flood(socket, 5);
+    QDeadlineTimer deadline(5000);
+    while (fs::exists(socket) && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_FALSE(fs::exists(socket)) << "the server never stopped: this test shows nothing";
+  }
+  ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &saved, nullptr), 0);
+  const Outcome status = Run({"--status"});
+  EXPECT_EQ(status.exitCode, 0) << status.err;
+  EXPECT_TRUE(fs::is_socket(socket));
+  EXPECT_EQ(Run({"--hide"}).exitCode, 0);
+  EXPECT_EQ(Run({"--show"}).exitCode, 0);
+  const Outcome quit = Run({"--quit"});
+  EXPECT_EQ(quit.exitCode, 0) << quit.err;
+  EXPECT_TRUE(keyloom->waitForFinished(5000));
+}
+
+// Without a word within 2 s a connection is let go.
+TEST_F(ControlProcess, ASilentConnectionIsLetGoSoon) {
+  QProcess* keyloom = StartKeyloom();
+  QLocalSocket socket;
+  socket.connectToServer(QString::fromStdString(SocketPath().string()));
+  ASSERT_TRUE(socket.waitForConnected(2000));
+  QElapsedTimer held;
+  held.start();
+  EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(8000));
+  EXPECT_LT(held.elapsed(), 4000);
+  EXPECT_GE(held.elapsed(), 1500);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+// After kill -9 the socket file stays behind; the command line still knows
+// at once that nobody is there.
+TEST_F(ControlProcess, AfterAKilledKeyloomTheCommandLineSaysNotRunningAtOnce) {
+  QProcess* keyloom = StartKeyloom();
+  keyloom->kill();
+  keyloom->waitForFinished(kStartTimeoutMs);
+  ASSERT_TRUE(fs::is_socket(SocketPath()));
+  for (const QStringList& args : {QStringList{"--status"}, QStringList{"--effect", "3"}, QStringList{"--quit"}}) {
+    QElapsedTimer took;
+    took.start();
+    const Outcome outcome = Run(args);
+    const qint64 ms = took.elapsed();
+    EXPECT_EQ(outcome.exitCode, 1) << args.join(' ').toStdString();
+    EXPECT_EQ(outcome.err, "keyloom: keyloom is not running\n");
+    EXPECT_LT(ms, 2000) << args.join(' ').toStdString();
+    std::printf("%s after kill -9: %lld ms\n", args.join(' ').toUtf8().constData(), static_cast<long long>(ms));
+  }
+}
+
+// A line over 1,024 bytes is refused whole: not its head, nothing at all.
+TEST_F(ControlProcess, AnOverlongRequestIsRefusedWholeAndChangesNothing) {
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  const size_t before = ReportCount();
+  const std::string effects = ReadWhole(program_ / "ledeffect.xml");
+  const QJsonObject status = Status();
+
+  const struct {
+    QByteArray line;
+    const char* answer;
+  } cases[] = {
+      {"effect 7 brightness=1" + QByteArray(1010, ' ') + "speed=0\n", "bad"},
+      {"effect 7 brightness=1 " + QByteArray(1100, 'x') + "\n", "bad"},
+      {"effect 7 brightness=1 " + QByteArray(3000, ' '), "bad"},  // and no end of line
+  };
+  for (const auto& c : cases) EXPECT_EQ(AskOverTheSocket(c.line), c.answer) << c.line.size();
+  QThread::msleep(300);  // a report would have gone out by now
+  EXPECT_EQ(ReportCount(), before);
+  EXPECT_EQ(ReadWhole(program_ / "ledeffect.xml"), effects);
+  EXPECT_EQ(Status(), status);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+// "ok" means saved: killed right after the answer, the file has the change.
+TEST_F(ControlProcess, AnEffectAnsweredOkIsOnDiskEvenWhenKeyloomIsKilledRightAfter) {
+  for (int round = 0; round < 20; ++round) {
+    QProcess* keyloom = StartKeyloom();
+    const int brightness = round % 5 + 1;
+    const int effect = 5 + round % 2;
+    const Outcome outcome = Run({"--effect", QString::number(effect), "--brightness", QString::number(brightness)});
+    keyloom->kill();
+    keyloom->waitForFinished(kStartTimeoutMs);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::string file = ReadWhole(program_ / "ledeffect.xml");
+    EXPECT_NE(file.find("<effect sel=\"" + std::to_string(effect) + "\">"), std::string::npos)
+        << "round " << round << "\n" << file;
+    // The effect's own item, counted from the top: the brightness given.
+    size_t at = 0;
+    for (int item = 0; item <= effect && at != std::string::npos; ++item) at = file.find("<item ", at + 1);
+    ASSERT_NE(at, std::string::npos) << file;
+    const std::string item = file.substr(at, file.find('>', at) - at);
+    EXPECT_NE(item.find("brightness=\"" + std::to_string(brightness) + "\""), std::string::npos)
+        << "round " << round << ": " << item;
+    fs::remove(reportShown_);
+  }
+}
+
+// A change that cannot be saved is made, and the command line says it was
+// not saved, rather than "ok".
+TEST_F(ControlProcess, AnEffectThatCannotBeSavedIsSaidSo) {
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  // A folder in the file's place: no save can replace it, whoever runs keyloom.
+  fs::remove(program_ / "ledeffect.xml");
+  fs::create_directory(program_ / "ledeffect.xml");
+  const Outcome outcome = Run({"--effect", "6", "--brightness", "2"});
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "keyloom: keyloom made the change but could not save it\n");
+  EXPECT_EQ(Status()["effect"].toObject()["index"].toInt(), 6);
+  EXPECT_EQ(Terminate(keyloom), 0);
 }
 
 TEST_F(ControlProcess, HelpAndVersionNeedNoKeyloomAndNoDisplay) {

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -172,33 +173,79 @@ TEST_F(StartupProcess, ASecondStartTouchesNeitherTheDataFilesNorTheKeyboard) {
 }
 
 // Without a usable XDG_RUNTIME_DIR the lock and the socket go into a private
-// folder of keyloom's own inside the temporary folder, never into it.
-TEST_F(StartupProcess, WithoutARuntimeDirTheEntriesGoIntoAPrivateFolderOfItsOwn) {
+// folder under the user's own cache folder, which no other user can make
+// first: whatever another user put in the shared temporary folder, keyloom
+// starts, and a second start and the command line find it.
+struct Planted {
+  const char* name;
+  std::function<void(const fs::path& at, const fs::path& elsewhere)> plant;  // nothing when null
+  bool cacheHome;  // XDG_CACHE_HOME names a folder of its own
+};
+std::ostream& operator<<(std::ostream& os, const Planted& c) { return os << c.name; }
+
+class WithoutARuntimeDir : public StartupProcess, public testing::WithParamInterface<Planted> {};
+
+TEST_P(WithoutARuntimeDir, TheEntriesGoIntoAPrivateFolderOfTheUsersOwnWhateverOthersPlanted) {
   const fs::path tmp = folder_.path() / "tmp";
   fs::create_directories(tmp);
+  const fs::path planted = tmp / ("keyloom-" + std::to_string(geteuid()));
+  if (GetParam().plant) GetParam().plant(planted, elsewhere_);
   env_["XDG_RUNTIME_DIR"] = QString();
   env_["TMPDIR"] = QString::fromStdString(tmp.string());
-  listenFolder_ = tmp / ("keyloom-" + std::to_string(geteuid()));
+  const fs::path cache = GetParam().cacheHome ? folder_.path() / "cache" : home_ / ".cache";
+  if (GetParam().cacheHome) env_["XDG_CACHE_HOME"] = QString::fromStdString(cache.string());
+  else env_["XDG_CACHE_HOME"] = QString();
+  listenFolder_ = cache / "keyloom" / "run";
   QProcess* first = StartFirst({});
+  EXPECT_EQ(fs::symlink_status(listenFolder_).type(), fs::file_type::directory);
   EXPECT_EQ(fs::status(listenFolder_).permissions() & fs::perms::mask, fs::perms::owner_all);
   EXPECT_TRUE(fs::exists(listenFolder_ / (std::string(kInstanceStem) + ".lock")));
   EXPECT_EQ(EntriesStartingWith(tmp, kInstanceStem), std::vector<std::string>{});
   EXPECT_EQ(SecondStart(), "keyloom is already running (front)");
+  QProcess* status = Start({"--status"});
+  ASSERT_TRUE(status->waitForFinished(kStartTimeoutMs));
+  EXPECT_EQ(status->exitCode(), 0) << status->readAllStandardError().toStdString();
   EXPECT_EQ(Terminate(first), 0);
 }
 
-TEST_F(StartupProcess, AFolderOthersCouldPlantInIsRefusedInOneLine) {
-  const fs::path tmp = folder_.path() / "tmp";
-  const fs::path planted = tmp / ("keyloom-" + std::to_string(geteuid()));
-  fs::create_directories(planted);
-  fs::permissions(planted, fs::perms::all);
+void MakeOpenFolder(const fs::path& at, const fs::path&) {
+  fs::create_directories(at);
+  fs::permissions(at, fs::perms::all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WithoutARuntimeDir, testing::Values(
+    Planted{"NothingPlanted", nullptr, false},
+    Planted{"AFolderOpenToEveryone", MakeOpenFolder, false},
+    Planted{"ALinkToAnotherFolder", [](const fs::path& at, const fs::path& elsewhere) {
+      fs::create_directory_symlink(elsewhere, at); }, false},
+    Planted{"AFile", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "x"; }, false},
+    Planted{"AFolderOpenToEveryoneWithACacheHome", MakeOpenFolder, true}),
+    [](const testing::TestParamInfo<Planted>& info) { return std::string(info.param.name); });
+
+// A home deep enough that the socket's usual name would not fit a socket
+// address: the socket takes a short name, and everything still works.
+TEST_F(StartupProcess, InALongHomeTheSocketTakesAShortName) {
+  const std::string base = (folder_.path() / "").string();
+  // The runtime folder's path is 80 bytes: the usual socket name would need 125.
+  const size_t room = 80 - base.size() - std::string("/.cache/keyloom/run").size();
+  const fs::path home = folder_.path() / std::string(room, 'h');
+  fs::create_directories(home);
+  env_["HOME"] = QString::fromStdString(home.string());
+  env_["XDG_CACHE_HOME"] = QString();
   env_["XDG_RUNTIME_DIR"] = QString();
-  env_["TMPDIR"] = QString::fromStdString(tmp.string());
-  const std::string error = FailedStart(Start({}));
-  EXPECT_NE(error.find(planted.string()), std::string::npos) << error;
-  EXPECT_EQ(KeyloomLines(error), 1) << error;
-  EXPECT_TRUE(fs::is_empty(planted));
-  EXPECT_EQ(EntriesStartingWith(tmp, kInstanceStem), std::vector<std::string>{});
+  listenFolder_ = home / ".cache" / "keyloom" / "run";
+  ASSERT_EQ(listenFolder_.string().size(), 80u);
+  QProcess* first = StartFirst({});
+  for (const auto& entry : fs::directory_iterator(listenFolder_)) {
+    if (entry.path().extension() == ".socket") {
+      EXPECT_LT(entry.path().string().size(), 108u);
+    }
+  }
+  EXPECT_EQ(SecondStart(), "keyloom is already running (front)");
+  QProcess* status = Start({"--status"});
+  ASSERT_TRUE(status->waitForFinished(kStartTimeoutMs));
+  EXPECT_EQ(status->exitCode(), 0) << status->readAllStandardError().toStdString();
+  EXPECT_EQ(Terminate(first), 0);
 }
 
 // A lock or a socket that cannot be made is a failure to start, not another
@@ -206,21 +253,31 @@ TEST_F(StartupProcess, AFolderOthersCouldPlantInIsRefusedInOneLine) {
 struct BlockedEntry {
   const char* suffix;
   const char* reported;
+  bool file = false;  // a regular file is planted there, else a folder
 };
 std::ostream& operator<<(std::ostream& os, const BlockedEntry& c) { return os << c.suffix; }
 
 class BlockedEntryStart : public StartupProcess, public testing::WithParamInterface<BlockedEntry> {};
 
 TEST_P(BlockedEntryStart, EndsWithOneLineAndAFailure) {
-  fs::create_directory(runtime_ / (std::string(kInstanceStem) + GetParam().suffix));
+  const fs::path entry = runtime_ / (std::string(kInstanceStem) + GetParam().suffix);
+  if (GetParam().file) std::ofstream(entry) << "someone's notes";
+  else fs::create_directory(entry);
   const std::string error = FailedStart(Start({"-hid"}));
   EXPECT_NE(error.find(GetParam().reported), std::string::npos) << error;
   EXPECT_EQ(KeyloomLines(error), 1) << error;
+  // Left as it was: only a socket is ever removed.
+  if (GetParam().file) {
+    EXPECT_EQ(ReadWhole(entry), "someone's notes");
+  } else {
+    EXPECT_TRUE(fs::is_directory(entry));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockedEntryStart, testing::Values(
     BlockedEntry{".lock", "cannot create the instance lock"},
-    BlockedEntry{".socket", "cannot listen on"}));
+    BlockedEntry{".socket", "cannot listen on"},
+    BlockedEntry{".socket", "cannot listen on", true}));
 
 // A termination signal at any moment of start-up ends it in order: the step
 // it came in is finished (a save within it whole), no later step begins, the

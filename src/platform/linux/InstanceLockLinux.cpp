@@ -46,4 +46,18 @@ InstanceLockResult TryLockInstance(const std::string& path) {
   return {InstanceLockResult::Status::Acquired, std::make_unique<FileInstanceLock>(fd), {}};
 }
 
+InstanceLockState ProbeInstanceLock(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? InstanceLockState::Free : InstanceLockState::Unknown;
+  struct stat st {};
+  InstanceLockState state = InstanceLockState::Unknown;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+    // A shared lock is refused only while the holder's exclusive one stands.
+    if (flock(fd, LOCK_SH | LOCK_NB) == 0) state = InstanceLockState::Free;
+    else if (errno == EWOULDBLOCK) state = InstanceLockState::Held;
+  }
+  close(fd);  // drops the shared lock, if it was taken
+  return state;
+}
+
 }  // namespace keyloom::platform

@@ -1,7 +1,10 @@
 #include "platform/LocalPeer.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace keyloom::platform {
 
@@ -13,6 +16,12 @@ bool PeerIsThisUser(intptr_t socketDescriptor) {
   socklen_t size = sizeof peer;
   if (getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return false;
   return size == sizeof peer && peer.uid == geteuid();
+}
+
+bool RemoveLeftoverSocket(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISSOCK(st.st_mode) && unlink(path.c_str()) == 0;
 }
 
 }  // namespace keyloom::platform

@@ -10,9 +10,6 @@
 namespace keyloom::platform {
 namespace {
 
-// "keyloom-lock-" and the longest operation name in use, with room to spare.
-constexpr size_t kLongestLockFile = 64;
-
 class FlockUserLock : public IUserLock {
  public:
   explicit FlockUserLock(int fd) : fd_(fd) {}
@@ -25,7 +22,7 @@ class FlockUserLock : public IUserLock {
 // The per-user folder for lock files: the same private runtime folder as
 // the instance lock's, so no other user can hold or plant a lock there.
 // Empty when there is none.
-std::string LockFolder() { return FindRuntimeFolder(kLongestLockFile).path; }
+std::string LockFolder() { return FindRuntimeFolder().path; }
 
 // Lock names such as "HidDevice::Open" become file names without separators.
 std::string FileNameFor(const std::string& name) {

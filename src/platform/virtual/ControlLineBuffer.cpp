@@ -33,13 +33,4 @@ void ControlLineBuffer::Feed(std::string_view bytes, const LineHandler& onLine, 
   }
 }
 
-std::string PrintableText(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return shown;
-}
-
 }  // namespace keyloom::platform

@@ -35,9 +35,4 @@ class ControlLineBuffer {
   bool dropping_ = false;  // inside an over-long line, until its '\n'
 };
 
-// The text with every control character shown as '?', so a diagnostic that
-// quotes a line cannot steer the terminal it lands on (key names may be
-// UTF-8, so other bytes stay).
-std::string PrintableText(std::string_view text);
-
 }  // namespace keyloom::platform

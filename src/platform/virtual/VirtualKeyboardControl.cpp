@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/PrintableText.h"
+
 namespace keyloom::platform {
 namespace {
 

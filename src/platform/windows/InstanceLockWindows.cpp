@@ -43,4 +43,17 @@ InstanceLockResult TryLockInstance(const std::string& path) {
   return {InstanceLockResult::Status::Acquired, std::make_unique<MutexInstanceLock>(mutex), {}};
 }
 
+// An existing mutex of that name is the running instance's.
+InstanceLockState ProbeInstanceLock(const std::string& path) {
+  const std::wstring name = windows::MutexNameFor(L"keyloom-instance-", path);
+  HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+  if (mutex) {
+    CloseHandle(mutex);
+    return InstanceLockState::Held;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) return InstanceLockState::Free;
+  return error == ERROR_ACCESS_DENIED ? InstanceLockState::Held : InstanceLockState::Unknown;
+}
+
 }  // namespace keyloom::platform

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PrintableText.h"
 #include "platform/virtual/ControlLineBuffer.h"
 #include "platform/virtual/VirtualKeyboard.h"
 #include "platform/virtual/VirtualKeyboardControl.h"
@@ -284,8 +285,42 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"TwoOverlongLines", {kLongest + "a\n" + kLongest + "b\nplug\n"}, {"plug"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ControlLineBuffer, ShowsControlCharactersAsQuestionMarks) {
-  EXPECT_EQ(PrintableText(std::string("a\x1b[2Jb\0c\x7f\xe2\x80\x98", 12)), "a?[2Jb?c?\xe2\x80\x98");
+TEST(PrintableText, ShowsEveryByteOutsidePrintableAsciiAsAQuestionMark) {
+  EXPECT_EQ(PrintableText(std::string("a\x1b[2Jb\0c\x7f\xe2\x80\x98", 12)), "a?[2Jb?c????");
+  EXPECT_EQ(PrintableText("\x9b" "31m\xc2\x9b" "2J"), "?31m??2J");  // the one-byte CSI, raw and in UTF-8
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  const std::string shown = PrintableText(every);
+  ASSERT_EQ(shown.size(), 256u);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char expected = byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
+    EXPECT_EQ(shown[static_cast<size_t>(byte)], expected) << byte;
+  }
+}
+
+// What reaches standard error about a bad line is plain ASCII, whatever
+// bytes the line held.
+TEST(VirtualKeyboardControlPipe, ErrorLinesQuoteOnlyPrintableAscii) {
+  EnsureApplication();
+  test::TempDir dir;
+  const std::string path = dir.File("control");
+  VirtualKeyboard keyboard;
+  VirtualKeyboardControl control(keyboard, path);
+  ASSERT_TRUE(control.Listening());
+  ::testing::internal::CaptureStderr();
+  {
+    PipeWriter writer(path, [](int fd) {
+      WriteAll(fd, "tap \xe9\x9b" "31m\n\xc2\x9b" "2J bogus\nfirmware \xff.1\n" + std::string(300, '\xe9') + "\nunplug\n");
+    });
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !keyboard.Plugged(); }));
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(LineCount(errors), 4) << errors;
+  for (const char c : errors) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7F)) << "byte " << static_cast<int>(byte) << " in " << errors;
+  }
+  EXPECT_NE(errors.find("unknown key \"??31m\""), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -37,6 +37,25 @@ TEST(InstanceLock, HeldByAnotherHolderUntilItLetsGo) {
   EXPECT_EQ(TryLockInstance(dir.File("x.lock")).status, Status::Acquired);
 }
 
+// Looking at the lock tells whether anyone holds it, and neither makes the
+// file nor keeps a later start from taking the lock.
+TEST(InstanceLock, AProbeSeesWhetherItIsHeldAndTakesNothing) {
+  test::TempDir dir;
+  const std::string path = dir.File("x.lock");
+  EXPECT_EQ(ProbeInstanceLock(path), InstanceLockState::Free);
+  EXPECT_FALSE(fs::exists(path));
+  InstanceLockResult held = TryLockInstance(path);
+  ASSERT_EQ(held.status, Status::Acquired);
+  EXPECT_EQ(ProbeInstanceLock(path), InstanceLockState::Held);
+  held.lock.reset();
+  EXPECT_EQ(ProbeInstanceLock(path), InstanceLockState::Free);
+  EXPECT_EQ(TryLockInstance(path).status, Status::Acquired);
+  fs::create_directory(dir.File("folder.lock"));
+  EXPECT_EQ(ProbeInstanceLock(dir.File("folder.lock")), InstanceLockState::Unknown);
+  fs::create_symlink(path, dir.File("link.lock"));
+  EXPECT_EQ(ProbeInstanceLock(dir.File("link.lock")), InstanceLockState::Unknown);
+}
+
 // Whatever stands at the lock's path that is not this user's own lock file
 // is a failure to create the lock, never a sign that keyloom runs.
 struct BlockedCase {
