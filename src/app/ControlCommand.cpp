@@ -32,6 +32,7 @@ constexpr Verbs kVerbs[] = {
     {ControlCommand::Verb::Effect, "effect"}, {ControlCommand::Verb::Side, "side"},
     {ControlCommand::Verb::Show, "raise"},     {ControlCommand::Verb::Hide, "hide"},
     {ControlCommand::Verb::Quit, "quit"},     {ControlCommand::Verb::Status, "status"},
+    {ControlCommand::Verb::StopMacros, "stop-macros"},
 };
 
 std::string OutOfRange(const char* what, int value, int first, int last) {

@@ -29,7 +29,7 @@ struct SideChange {
 // over the single-instance socket as one line: the verb, then for "effect"
 // and "side" the index and "name=value" pairs, separated by blanks.
 struct ControlCommand {
-  enum class Verb { Effect, Side, Show, Hide, Quit, Status };
+  enum class Verb { Effect, Side, Show, Hide, Quit, Status, StopMacros };
   Verb verb = Verb::Status;
   EffectChange effect;  // Verb::Effect
   SideChange side;      // Verb::Side

@@ -22,7 +22,7 @@ LaunchOptions Invalid(std::string error) {
   return options;
 }
 
-enum class Action { None, Effect, Side, Show, Hide, Quit, Status, Autostart, Version };
+enum class Action { None, Effect, Side, Show, Hide, Quit, Status, StopMacros, Autostart, Version };
 
 struct OptionName {
   const char* name;
@@ -35,7 +35,7 @@ constexpr OptionName kOptions[] = {
     {"hide", Action::Hide, false},         {"quit", Action::Quit, false},      {"status", Action::Status, false},
     {"autostart", Action::Autostart, true}, {"version", Action::Version, false}, {"help", Action::None, false},
     {"brightness", Action::None, true},    {"speed", Action::None, true},      {"direction", Action::None, true},
-    {"option", Action::None, true},        {"level", Action::None, true},
+    {"option", Action::None, true},        {"level", Action::None, true},      {"stop-macros", Action::StopMacros, false},
 };
 
 }  // namespace
@@ -75,7 +75,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     }
     if (!known->takesValue && value) return Invalid("--" + name + " takes no value");
     if (known->action != Action::None) {
-      if (action != Action::None) return Invalid("one action at a time: --effect, --side, --show, --hide, --quit, --status, --autostart or --version");
+      if (action != Action::None) return Invalid("one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --autostart or --version");
       action = known->action;
       actionValue = value.value_or("");
       continue;
@@ -99,7 +99,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
 
   switch (action) {
     case Action::None:
-      return Invalid("nothing to do: add --effect, --side, --show, --hide, --quit, --status or --autostart");
+      return Invalid("nothing to do: add --effect, --side, --show, --hide, --quit, --status, --stop-macros or --autostart");
     case Action::Version:
       options.kind = LaunchOptions::Kind::Version;
       return options;
@@ -153,6 +153,9 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     case Action::Status:
       options.command.verb = ControlCommand::Verb::Status;
       break;
+    case Action::StopMacros:
+      options.command.verb = ControlCommand::Verb::StopMacros;
+      break;
   }
   options.kind = LaunchOptions::Kind::Control;
   return options;
@@ -162,7 +165,7 @@ const char* UsageText() {
   return "Usage: keyloom [-hid]\n"
          "       keyloom --effect N [--brightness B] [--speed S] [--direction left|right] [--option O]\n"
          "       keyloom --side MODE [--level L]\n"
-         "       keyloom --show | --hide | --quit | --status\n"
+         "       keyloom --show | --hide | --quit | --status | --stop-macros\n"
          "       keyloom --autostart on|off\n"
          "       keyloom --help | --version\n"
          "\n"
@@ -181,6 +184,7 @@ const char* UsageText() {
          "  --quit           end keyloom, as its Exit command does\n"
          "  --status         print one line of JSON: the keyboard, its firmware, the\n"
          "                   current effect and side mode with their values\n"
+         "  --stop-macros    end every macro and key combination playing or waiting\n"
          "\n"
          "  --autostart on|off  start keyloom hidden at login, or no longer\n"
          "\n"

@@ -11,7 +11,9 @@ namespace keyloom {
 std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
   const qsizetype blank = request.indexOf(' ');
   const QByteArray verb = blank < 0 ? request : request.left(blank);
-  if (verb != "effect" && verb != "side" && verb != "hide" && verb != "quit" && verb != "status") return std::nullopt;
+  if (verb != "effect" && verb != "side" && verb != "hide" && verb != "quit" && verb != "status" &&
+      verb != "stop-macros")
+    return std::nullopt;
   if (window_ == nullptr) return "busy";
   const std::optional<ControlCommand> command = ParseControlLine(request.toStdString());
   if (!command) return "bad";
@@ -39,6 +41,9 @@ std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
       return "ok";
     case ControlCommand::Verb::Status:
       return ToJson(Status(window));
+    case ControlCommand::Verb::StopMacros:
+      window.assignments().StopPlayback();
+      return "ok";
     case ControlCommand::Verb::Show:
       break;
   }

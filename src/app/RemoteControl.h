@@ -21,6 +21,8 @@ struct StatusReport;
 //            minimised ("minimised");
 //   "quit"   the window closes as its Exit command closes it: "ok";
 //   "status" one line of JSON (StatusReport);
+//   "stop-macros" every macro and combination playing or waiting ends, as
+//            the tray's "Stop all macros" ends them: "ok";
 // a request that is malformed or asks for what the panel cannot do gets
 // "bad" and changes nothing; until the window exists every request gets
 // "busy". The raise of "--show" is the single instance's own.

@@ -390,6 +390,36 @@ TEST_F(ControlProcess, AKeyboardPluggedInAfterTheStartIsConnectedAndItsAssignmen
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 
+TEST_F(ControlProcess, StopMacrosEndsAPlayingMacroAndReleasesWhatItHeld) {
+  // F5: Ctrl down, then ten seconds until C, then both up.
+  std::ofstream(program_ / "record.xml")
+      << "<?xml version=\"1.0\"?>\n"
+         "<record code=\"116\" type=\"0\" repeat=\"1\" mode=\"0\" name=\"F5\" group=\"Slow copy\">\n"
+         "\t<step code=\"162\" state=\"0\" delay=\"10000\" name=\"CtrlLeft\"/>\n"
+         "\t<step code=\"67\" state=\"0\" delay=\"0\" name=\"C\"/>\n"
+         "\t<step code=\"67\" state=\"1\" delay=\"0\" name=\"C\"/>\n"
+         "\t<step code=\"162\" state=\"1\" delay=\"0\" name=\"CtrlLeft\"/>\n"
+         "</record>\n";
+  env_["KEYLOOM_VIRTUAL_KEYBOARD_CONTROL"] = QString::fromStdString(control_.string());
+  QProcess* keyloom = StartKeyloom();
+  Control("tap F5\n");
+  std::vector<std::string> keys = AwaitKeys(3);
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(keys.back(), "key down 0xa2 injected");
+  QElapsedTimer since;
+  since.start();
+  const Outcome stop = Run({"--stop-macros"});
+  EXPECT_EQ(stop.exitCode, 0) << stop.err;
+  // The rest turns into key ups at once: Ctrl is let go long before its ten
+  // seconds, and C is never pressed.
+  keys = AwaitKeys(6);
+  EXPECT_LT(since.elapsed(), 5000);
+  const std::vector<std::string> after(keys.begin() + 3, keys.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "key up 0xa2 injected"), after.end());
+  EXPECT_EQ(std::find(after.begin(), after.end(), "key down 0x43 injected"), after.end());
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
 TEST_F(ControlProcess, HideShowAndQuitActOnTheWindowAndQuitWaitsForTheEnd) {
   QProcess* keyloom = StartKeyloom();
   EXPECT_EQ(Run({"--hide"}).exitCode, 0);
