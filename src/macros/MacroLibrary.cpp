@@ -30,7 +30,8 @@ MacroLibrary& MacroLibrary::Instance() {
 bool MacroLibrary::Load(const std::string& path) {
   if (path.empty()) return false;
   pugi::xml_document doc;
-  if (!file_.Load(path, doc)) return false;
+  // A file holding only the declaration is an empty library.
+  if (!file_.Load(path, doc, ModelFile::EmptyDocument::Valid, {"config", "macro"})) return false;
 
   groups.clear();
   if (const pugi::xml_node macro = ChildNoCase(doc, "macro")) {
