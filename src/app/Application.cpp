@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -169,6 +170,9 @@ int RunKeyloom(int argc, char** argv) {
   // Only the running instance creates the user's folder and its first
   // config.xml, and works from there.
   PrepareUserFolder(locations);
+  // The user's files are in a folder that takes no writes: they are used
+  // as they are, and the user learns at once that changes will not last.
+  if (locations.readOnly) SaveFailures().ReportFolder(locations.userFolder, platform::FileStatus::FromErrno(EROFS));
   if (!locations.userFolder.empty()) {
     std::error_code ignored;
     std::filesystem::current_path(locations.userFolder, ignored);
