@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -142,8 +143,6 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
     NoteOnDisk(bytes);
   }
 
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
   // The parser ends at a NUL byte and calls what came before a whole
   // document; files without a common root (macro.xml, record.xml) then look
   // fine with their tail missing. XML holds no NUL, so the file is damaged
@@ -151,9 +150,27 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
   // used, and the whole file is kept aside before the next save.
   const size_t nul = bytes.find('\0');
   const bool cutShort = nul != std::string::npos;
+  // Parsed in place, in a buffer the document owns: a large library is not
+  // held twice while its document is built.
+  pugi::xml_parse_result parsed;
+  if (void* buffer = pugi::get_memory_allocation_function()(bytes.size() + 1)) {
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    const size_t size = bytes.size();
+    std::string().swap(bytes);
+    parsed = doc.load_buffer_inplace_own(buffer, size, pugi::parse_default, pugi::encoding_utf8);
+  } else {
+    parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  }
   // pugixml reports a document without elements as an error; a file holding
-  // just the declaration is what an empty list is saved as, though.
-  const bool nothing = !parsed && parsed.status == pugi::status_no_document_element && !cutShort && HoldsNothing(bytes);
+  // just the declaration is what an empty list is saved as, though. Such a
+  // file is small: read again to look at it.
+  const auto holdsNothing = [&] {
+    std::string again;
+    if (!platform::ReadDataFile(path, again).ok()) return false;
+    const DataFileEncoding now = DetectDataFileEncoding(again);
+    return HoldsNothing(now.Converts() ? DataFileTextAsUtf8(again, now) : again);
+  };
+  const bool nothing = !parsed && parsed.status == pugi::status_no_document_element && !cutShort && holdsNothing();
   const bool readable = parsed || (nothing && empty == EmptyDocument::Valid);
   if (readable && cutShort) {
     backupPending_ = true;
@@ -230,6 +247,14 @@ bool ModelFile::KeepDamagedFile() {
 
 bool ModelFile::Save(const pugi::xml_document& doc) {
   if (path_.empty()) return false;
+  // Reserving the last save's size spares a large file most of its regrowth.
+  std::string bytes = SerializeModelDocument(doc, lastSize_ + lastSize_ / 8);
+  lastSize_ = bytes.size();
+  return SaveText(std::move(bytes));
+}
+
+bool ModelFile::SaveText(std::string bytes) {
+  if (path_.empty()) return false;
   if (!leftAlone_.ok()) {
     SaveFailures().Report(path_, leftAlone_);
     return false;
@@ -241,9 +266,6 @@ bool ModelFile::Save(const pugi::xml_document& doc) {
     SaveFailures().Report(path_, platform::FileStatus::SymbolicLink());
     return false;
   }
-  // Reserving the last save's size spares a large file most of its regrowth.
-  std::string bytes = SerializeModelDocument(doc, lastSize_ + lastSize_ / 8);
-  lastSize_ = bytes.size();
   if (HoldsAlready(bytes)) return true;
   if (backupPending_) {
     if (!KeepDamagedFile()) {

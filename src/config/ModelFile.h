@@ -53,6 +53,9 @@ class ModelFile {
   // per line, one tab per level. False when nothing was written (no path, the
   // write failed, or a damaged file could not be kept aside first).
   bool Save(const pugi::xml_document& doc);
+  // The same for a model that writes its text itself (as `Save` would for
+  // the document it stands for).
+  bool SaveText(std::string bytes);
 
   const std::string& path() const { return path_; }
 

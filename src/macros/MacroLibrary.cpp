@@ -53,17 +53,32 @@ bool MacroLibrary::Load(const std::string& path) {
   return true;
 }
 
-bool MacroLibrary::Save() {
-  pugi::xml_document doc;
-  pugi::xml_node config = doc.append_child("config");
-  for (const Setting& setting : kSettings) config.append_attribute(setting.attribute).set_value(this->*setting.field);
-  pugi::xml_node macro = doc.append_child("macro");
-  for (const MacroGroup& each : groups) {
-    pugi::xml_node node = macro.append_child("group");
-    node.append_attribute("name").set_value(Narrow(each.name).c_str());
-    WriteSteps(node, each.steps);
+bool MacroLibrary::Save() { return file_.SaveText(SerializeMacroLibrary(*this)); }
+
+std::string SerializeMacroLibrary(const MacroLibrary& library) {
+  // Written straight from the groups: a document of the whole library would
+  // take several times the file's size in memory, and the UI thread's time.
+  size_t steps = 0;
+  for (const MacroGroup& each : library.groups) steps += each.steps.size();
+  std::string text;
+  text.reserve(256 + library.groups.size() * 32 + steps * 56);
+  text += "<?xml version=\"1.0\"?>\n<config";
+  for (const Setting& setting : kSettings) AppendAttributeText(text, setting.attribute, std::to_string(library.*setting.field));
+  text += " />\n";
+  if (library.groups.empty()) return text + "<macro />\n";
+  text += "<macro>\n";
+  for (const MacroGroup& each : library.groups) {
+    text += "\t<group";
+    AppendAttributeText(text, "name", Narrow(each.name));
+    if (each.steps.empty()) {
+      text += " />\n";
+      continue;
+    }
+    text += ">\n";
+    AppendStepsText(text, each.steps, 2);
+    text += "\t</group>\n";
   }
-  return file_.Save(doc);
+  return text + "</macro>\n";
 }
 
 MacroGroup* MacroLibrary::GetGroup(int index) {

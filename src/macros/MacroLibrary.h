@@ -24,7 +24,9 @@ class MacroLibrary {
   // the file) and reads it. False when the file cannot be read or parsed; the
   // groups and settings then keep their values. An empty path does nothing.
   bool Load(const std::string& path);
-  // Writes the whole library to the loaded path; false when nothing was written.
+  // Writes the whole library to the loaded path; false when nothing was
+  // written. The text is made here; given a background writer (as the
+  // program gives it), the disk is written on that writer's thread.
   bool Save();
 
   int GroupCount() const { return static_cast<int>(groups.size()); }
@@ -60,5 +62,8 @@ class MacroLibrary {
  private:
   ModelFile file_;
 };
+
+// The text of macro.xml for `library`: what saving it writes.
+std::string SerializeMacroLibrary(const MacroLibrary& library);
 
 }  // namespace keyloom
