@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include "config/CNumber.h"
 #include "config/DataFileEncoding.h"
@@ -100,10 +101,118 @@ pugi::xml_node UnexpectedRoot(const pugi::xml_document& doc, std::initializer_li
   return {};
 }
 
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Where the first top-level element `name` of `text` has its content:
+// [open, close), with cuts inside it after a child's end, at least
+// `pieceSize` apart. False when the text is anything but plain elements,
+// text, comments and processing instructions, or has no such element with
+// content: such a file is read whole.
+bool SplitIntoPieces(std::string_view text, std::string_view name, size_t pieceSize, size_t& open, size_t& close,
+                     std::vector<size_t>& cuts) {
+  int depth = 0;
+  bool inside = false, found = false;
+  size_t last = 0;
+  const auto cutAfter = [&](size_t end) {
+    if (inside && depth == 1 && end - last >= pieceSize) {
+      cuts.push_back(end);
+      last = end;
+    }
+  };
+  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      const size_t end = text.find("-->", i + 4);
+      if (end == std::string_view::npos) return false;
+      i = end + 3;
+      continue;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+      const size_t end = text.find("]]>", i + 9);
+      if (end == std::string_view::npos || depth == 0) return false;
+      i = end + 3;
+      cutAfter(i);
+      continue;
+    }
+    if (rest.starts_with("<?")) {
+      const size_t end = text.find("?>", i + 2);
+      if (end == std::string_view::npos) return false;
+      i = end + 2;
+      continue;
+    }
+    if (rest.starts_with("<!")) return false;  // a document type: read whole
+    size_t j = i + 1;
+    char quote = 0;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (j >= text.size()) return false;
+    if (text[i + 1] == '/') {
+      if (--depth < 0) return false;
+      if (inside && depth == 0) {
+        close = i;
+        inside = false;
+        found = true;
+      } else {
+        cutAfter(j + 1);
+      }
+    } else if (text[j - 1] == '/') {
+      cutAfter(j + 1);
+    } else {
+      if (depth == 0 && !found && !inside) {
+        const size_t nameEnd = text.find_first_of(" \t\r\n/>", i + 1);
+        if (SameNameNoCase(text.substr(i + 1, nameEnd - i - 1), name)) {
+          inside = true;
+          open = j + 1;
+          last = open;
+        }
+      }
+      ++depth;
+    }
+    i = j + 1;
+  }
+  return found && depth == 0;
+}
+
+// Parses `text` as `Load` would, but the element of `pieces` piece by
+// piece (see ModelFile::Pieces). False, with `doc` and what `child` was
+// given to be thrown away, when the file has to be read whole instead.
+bool ParseInPieces(const std::string& text, pugi::xml_document& doc, ModelFile::Pieces& pieces) {
+  size_t open = 0, close = 0;
+  std::vector<size_t> cuts;
+  if (!SplitIntoPieces(text, pieces.element, std::max<size_t>(pieces.pieceSize, 1), open, close, cuts)) return false;
+  std::string outer;
+  outer.reserve(open + text.size() - close);
+  outer.append(text, 0, open).append(text, close, std::string::npos);
+  if (!doc.load_buffer(outer.data(), outer.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
+  cuts.push_back(close);
+  size_t from = open;
+  pugi::xml_document piece;
+  for (const size_t cut : cuts) {
+    if (!piece.load_buffer(text.data() + from, cut - from, pugi::parse_default | pugi::parse_fragment,
+                           pugi::encoding_utf8))
+      return false;
+    for (pugi::xml_node node = piece.first_child(); node; node = node.next_sibling()) pieces.child(node);
+    from = cut;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocument empty,
-                     std::initializer_list<std::string_view> roots) {
+                     std::initializer_list<std::string_view> roots, Pieces* pieces) {
   path_ = path;
   backupPending_ = false;
   backupInfix_ = ".bad-";
@@ -153,7 +262,14 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
   // Parsed in place, in a buffer the document owns: a large library is not
   // held twice while its document is built.
   pugi::xml_parse_result parsed;
-  if (void* buffer = pugi::get_memory_allocation_function()(bytes.size() + 1)) {
+  if (pieces != nullptr) pieces->streamed = false;
+  if (pieces != nullptr && !cutShort && bytes.size() > pieces->pieceSize) {
+    pieces->streamed = ParseInPieces(bytes, doc, *pieces);
+    if (!pieces->streamed) doc.reset();
+  }
+  if (pieces != nullptr && pieces->streamed) {
+    parsed.status = pugi::status_ok;
+  } else if (void* buffer = pugi::get_memory_allocation_function()(bytes.size() + 1)) {
     std::memcpy(buffer, bytes.data(), bytes.size());
     const size_t size = bytes.size();
     std::string().swap(bytes);

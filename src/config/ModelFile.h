@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -46,8 +47,22 @@ class ModelFile {
   // after a readable start gives that start (true; the file is kept aside).
   // `roots` names the top-level elements the file may hold (any, when
   // empty): a file with others is read as far as it goes, and kept aside.
+  // A file larger than `pieceSize` whose top-level element `element` holds
+  // many independent children (a macro library's groups) is read piece by
+  // piece: `child` gets each child node of that element in order, and `doc`
+  // holds the rest of the file with the element left empty, so a document
+  // of the whole file (several times its size) never exists. `streamed`
+  // tells whether it was read that way; when not (a small file, or one the
+  // pieces do not fit: damaged, unusual), `doc` is the whole document.
+  struct Pieces {
+    std::string_view element;
+    std::function<void(const pugi::xml_node&)> child;
+    size_t pieceSize = size_t{1} << 20;
+    bool streamed = false;
+  };
+
   bool Load(const std::string& path, pugi::xml_document& doc, EmptyDocument empty = EmptyDocument::Malformed,
-            std::initializer_list<std::string_view> roots = {});
+            std::initializer_list<std::string_view> roots = {}, Pieces* pieces = nullptr);
 
   // Writes `doc` to the remembered path: UTF-8, XML declaration, one element
   // per line, one tab per level. False when nothing was written (no path, the

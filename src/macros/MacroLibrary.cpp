@@ -30,17 +30,28 @@ MacroLibrary& MacroLibrary::Instance() {
 bool MacroLibrary::Load(const std::string& path) {
   if (path.empty()) return false;
   pugi::xml_document doc;
+  // Every child is a group and every grandchild a step, whatever their
+  // names; text placed directly inside counts as a group without steps. A
+  // large library comes group by group, never as one document of several
+  // times its size.
+  std::vector<MacroGroup> read;
+  ModelFile::Pieces pieces{"macro", [&read](const pugi::xml_node& node) {
+                             read.push_back({Widen(AttributeText(node, "name")), ReadSteps(node)});
+                           }};
+  if (pieceSize_ != 0) pieces.pieceSize = pieceSize_;
   // A file holding only the declaration is an empty library.
-  if (!file_.Load(path, doc, ModelFile::EmptyDocument::Valid, {"config", "macro"})) return false;
+  const bool loaded = file_.Load(path, doc, ModelFile::EmptyDocument::Valid, {"config", "macro"}, &pieces);
+  loadedInPieces_ = pieces.streamed;
+  if (!loaded) return false;
 
-  groups.clear();
-  if (const pugi::xml_node macro = ChildNoCase(doc, "macro")) {
-    // Every child is a group and every grandchild a step, whatever their
-    // names; text placed directly inside counts as a group without steps.
-    for (pugi::xml_node node = macro.first_child(); node; node = node.next_sibling()) {
-      groups.push_back({Widen(AttributeText(node, "name")), ReadSteps(node)});
+  if (!pieces.streamed) {
+    read.clear();
+    if (const pugi::xml_node macro = ChildNoCase(doc, "macro")) {
+      for (pugi::xml_node node = macro.first_child(); node; node = node.next_sibling())
+        read.push_back({Widen(AttributeText(node, "name")), ReadSteps(node)});
     }
   }
+  groups = std::move(read);
   if (const pugi::xml_node config = ChildNoCase(doc, "config")) {
     for (const Setting& setting : kSettings) {
       this->*setting.field = static_cast<int32_t>(AttributeNumber(config, setting.attribute));
@@ -65,7 +76,10 @@ std::string SerializeMacroLibrary(const MacroLibrary& library) {
   text += "<?xml version=\"1.0\"?>\n<config";
   for (const Setting& setting : kSettings) AppendAttributeText(text, setting.attribute, std::to_string(library.*setting.field));
   text += " />\n";
-  if (library.groups.empty()) return text + "<macro />\n";
+  if (library.groups.empty()) {
+    text += "<macro />\n";
+    return text;
+  }
   text += "<macro>\n";
   for (const MacroGroup& each : library.groups) {
     text += "\t<group";
@@ -78,7 +92,8 @@ std::string SerializeMacroLibrary(const MacroLibrary& library) {
     AppendStepsText(text, each.steps, 2);
     text += "\t</group>\n";
   }
-  return text + "</macro>\n";
+  text += "</macro>\n";
+  return text;
 }
 
 MacroGroup* MacroLibrary::GetGroup(int index) {

@@ -56,11 +56,18 @@ class MacroLibrary {
   std::vector<MacroGroup> groups;
 
   const std::string& Path() const { return file_.path(); }
+  // Files larger than this are read group by group (0: the default, 1 MiB);
+  // tests make it small to read every group as a piece of its own.
+  void SetPieceSize(size_t bytes) { pieceSize_ = bytes; }
+  // Whether the last Load read the groups piece by piece.
+  bool LoadedInPieces() const { return loadedInPieces_; }
   // Where saves are written (null: through the system's atomic writer).
   void SetFileWriter(platform::IAtomicFileWriter* writer) { file_.SetWriter(writer); }
 
  private:
   ModelFile file_;
+  size_t pieceSize_ = 0;
+  bool loadedInPieces_ = false;
 };
 
 // The text of macro.xml for `library`: what saving it writes.

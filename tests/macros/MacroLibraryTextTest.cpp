@@ -88,5 +88,53 @@ TEST(MacroLibraryText, SaveWritesThatText) {
   EXPECT_EQ(dir.Read("macro.xml"), ThroughADocument(library));
 }
 
+// A large library is read group by group; whatever the file holds, that
+// must read exactly as the whole document does. Each file below is read
+// with every group a piece of its own and as one document.
+TEST(MacroLibraryText, ReadGroupByGroup_IsReadAsTheWholeDocumentIs) {
+  const std::string config = "<config type=\"1\" repeat=\"3\" group=\"-1\" />\n";
+  const std::string files[] = {
+      "<?xml version=\"1.0\"?>\n" + config +
+          "<macro>\n\t<group name=\"a\">\n\t\t<item code=\"65\" state=\"0\" delay=\"1\" name=\"A\" />\n\t</group>\n"
+          "\t<group name=\"b\" />\n</macro>\n",
+      // Text, comments, CDATA, entities and '>' inside values and text.
+      config + "<MACRO>text first<!-- <group name=\"hidden\"/> --><group name=\"x &amp; y > z\"><i code='66'/>"
+               "<i name=\"q>\"/></group><![CDATA[<group>]]>tail &lt;text&gt;<?pi <group/> ?><group/></MACRO>",
+      // Deeper nesting counts only its first two levels; a second macro is ignored.
+      "<macro><group name=\"n\"><item code=\"1\"><deeper code=\"2\"/></item></group></macro><macro><group/></macro>" + config,
+      // Line ends inside values and text between groups.
+      "<macro>\r\n<group name=\"l1\r\nl2\">\r\n</group>\r\nloose\r\n<group name=\"c\"/></macro>",
+      // Damaged ones: whole-document reading decides.
+      config + "<macro><group name=\"a\"></item></group></macro>",
+      config + "<macro><group name=\"a\"><item/></group>",
+      config + "<macro><group name=\"a\"/></macro></extra>",
+      "<!DOCTYPE x><macro><group name=\"a\"/></macro>",
+      config + "<macro><group name=\"unclosed value/></macro>",
+      "<macro><group name=\"a\"/></macro><stranger/>",
+  };
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    // Well-formed files are read in pieces (a stranger beside the library
+    // too); damaged or unusual ones whole.
+    const bool readable = &file - files < 4 || &file == &files[std::size(files) - 1];
+    test::TempDir dir;
+    const std::string path = dir.Write("macro.xml", file);
+    MacroLibrary pieces, whole;
+    pieces.SetPieceSize(1);
+    whole.SetPieceSize(size_t{1} << 30);
+    testing::internal::CaptureStderr();
+    const bool piecesLoaded = pieces.Load(path);
+    const std::string piecesSaid = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    const bool wholeLoaded = whole.Load(path);
+    const std::string wholeSaid = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(piecesLoaded, wholeLoaded);
+    EXPECT_EQ(piecesSaid, wholeSaid);
+    EXPECT_EQ(SerializeMacroLibrary(pieces), SerializeMacroLibrary(whole));
+    EXPECT_EQ(pieces.LoadedInPieces(), readable) << "well-formed ones in pieces, the others whole";
+    EXPECT_FALSE(whole.LoadedInPieces());
+  }
+}
+
 }  // namespace
 }  // namespace keyloom
