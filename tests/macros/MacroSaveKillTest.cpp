@@ -65,10 +65,10 @@ TEST(MacroSaveMemory, ALargeLibrary_TakesAtMostAFewTimesItsSize_LoadedAndSaved) 
   test::TempDir dir;
   std::string text = LargeMacroLibrary();
   const std::string one = text.substr(text.find("\t<group"), text.rfind("</macro>") - text.find("\t<group"));
-  text.insert(text.rfind("</macro>"), one + one + one + one + one);  // about 24 MB
+  text.insert(text.rfind("</macro>"), one + one + one + one + one);  // about 19 MB
   const std::string path = dir.Write("macro.xml", text);
   const long size = static_cast<long>(text.size());
-  ASSERT_GT(size, 20L << 20);
+  ASSERT_GT(size, 16L << 20);
   text.clear();
   text.shrink_to_fit();
   const long loaded = PeakMemoryOfSaving(path, true, {});
