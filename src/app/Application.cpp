@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "lighting/LightingEffectSettings.h"
 #include "lighting/SideLightSettings.h"
 #include "macros/KeyNameTable.h"
+#include "macros/MacroLibrary.h"
 #include "macros/KeyboardHook.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/HidBackend.h"
@@ -169,6 +171,9 @@ int RunKeyloom(int argc, char** argv) {
   // Only the running instance creates the user's folder and its first
   // config.xml, and works from there.
   PrepareUserFolder(locations);
+  // The user's files are in a folder that takes no writes: they are used
+  // as they are, and the user learns at once that changes will not last.
+  if (locations.readOnly) SaveFailures().ReportFolder(locations.userFolder, platform::FileStatus::FromErrno(EROFS));
   if (!locations.userFolder.empty()) {
     std::error_code ignored;
     std::filesystem::current_path(locations.userFolder, ignored);
@@ -203,12 +208,14 @@ int RunKeyloom(int argc, char** argv) {
   CMainDlg::Services services = CMainDlg::DefaultServices(*ui, *backend);
   services.injector = injector.get();
   services.shell = shell.get();
-  // The lighting files are saved from a thread of their own: a slider being
-  // dragged saves on every step, and the UI thread (which also answers the
+  // The lighting files and the macro library are saved from a thread of
+  // their own: a slider being dragged saves on every step, a large library
+  // takes a while to write, and the UI thread (which also answers the
   // keyboard hook) must not wait on the disk. Flushed when it goes.
-  BackgroundFileWriter lightingWriter(platform::MakeAtomicFileWriter());
-  LightingEffectSettings::Instance().SetFileWriter(&lightingWriter);
-  SideLightSettings::Instance().SetFileWriter(&lightingWriter);
+  BackgroundFileWriter fileWriter(platform::MakeAtomicFileWriter());
+  LightingEffectSettings::Instance().SetFileWriter(&fileWriter);
+  SideLightSettings::Instance().SetFileWriter(&fileWriter);
+  MacroLibrary::Instance().SetFileWriter(&fileWriter);
   mainDlg = std::make_unique<CMainDlg>(*ui, instanceName, std::move(services));
   mainDlg->CreateFromLayout("LAYOUT:XML_MAINWND");
   // Failed saves show in the window, those of start-up included. The lighting
@@ -237,6 +244,7 @@ int RunKeyloom(int argc, char** argv) {
   mainDlg.reset();
   LightingEffectSettings::Instance().SetFileWriter(nullptr);
   SideLightSettings::Instance().SetFileWriter(nullptr);
+  MacroLibrary::Instance().SetFileWriter(nullptr);
   ui.reset();
   return exitCode;
 }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileStatus.h"
 
 namespace keyloom {
 namespace {
@@ -88,7 +89,10 @@ AutostartResult SwitchAutostart(bool on, const std::string& configHome, const st
     if (ec) return {false, "cannot create " + folder.string() + ": " + ec.message()};
     fs::permissions(folder, fs::perms::owner_all, ec);
   }
-  if (!writer.Write(path, text)) return {false, "cannot write " + path};
+  // The writer never writes through a symbolic link: an entry linked to
+  // another of the user's files leaves that file as it is.
+  if (!writer.Write(path, text))
+    return {false, "cannot write " + path + " (" + platform::Describe(platform::LastFileStatus()) + ")"};
   return {true, "keyloom starts hidden at login (" + path + ")"};
 }
 

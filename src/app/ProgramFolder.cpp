@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kConfigFile = "config.xml";
 constexpr const char* kResourceFolder = "uires";
+constexpr const char* kDataFiles[] = {"macro.xml", "record.xml", "sidemodel.xml", "ledeffect.xml"};
 
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -37,11 +38,20 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(fs::path(path), ec);
 }
 
+// Whether the name is taken by anything at all, a dangling link included.
+bool NameTaken(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::path(path), ec));
+}
+
 FileLocationFacts GatherFacts() {
   FileLocationFacts facts;
   facts.executableFolder = ProgramFolder();
   facts.executableFolderWritable = platform::FolderIsWritable(facts.executableFolder);
   facts.executableFolderHasConfig = IsFile(facts.executableFolder + "/" + kConfigFile);
+  facts.executableFolderNamesConfig = NameTaken(facts.executableFolder + "/" + kConfigFile);
+  for (const char* name : kDataFiles)
+    facts.executableFolderHasDataFiles |= NameTaken(facts.executableFolder + "/" + name);
   facts.executableFolderHasResources = IsDirectory(facts.executableFolder + "/" + kResourceFolder);
   facts.installDataFolder =
       (fs::path(facts.executableFolder) / KEYLOOM_INSTALL_DATA_RELATIVE).lexically_normal().string();
@@ -57,11 +67,20 @@ FileLocationFacts GatherFacts() {
 // that already exist keep their permissions.
 bool MakeFolderForOwner(const fs::path& folder, std::error_code& ec) {
   if (fs::is_directory(folder, ec)) return true;
+  // Something else under the name (a file, a dangling link): creating a
+  // folder there "succeeds" without an error, so the reason is given here.
+  if (fs::exists(fs::symlink_status(folder, ec))) {
+    ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
+  }
   const fs::path parent = folder.parent_path();
   if (!parent.empty() && parent != folder && !MakeFolderForOwner(parent, ec)) return false;
   if (!fs::create_directory(folder, ec)) {
-    // Made meanwhile by another start: as good.
-    return fs::is_directory(folder, ec);
+    if (ec) return false;
+    // Made meanwhile by another start: as good. Anything else is not.
+    if (fs::is_directory(folder, ec)) return true;
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    return false;
   }
   fs::permissions(folder, fs::perms::owner_all, ec);
   return !ec;
@@ -95,8 +114,13 @@ void CopySampleConfig(const std::string& sample, const std::string& target) {
 
 FileLocations DecideFileLocations(const FileLocationFacts& facts) {
   FileLocations locations;
-  if (facts.executableFolderWritable && facts.executableFolderHasConfig) {
+  // The user's files are where they are: a broken config.xml or a folder
+  // that became read-only never sends keyloom to an empty folder elsewhere.
+  const bool portableFolder = facts.executableFolderWritable &&
+                              (facts.executableFolderHasConfig || facts.executableFolderNamesConfig);
+  if (portableFolder || facts.executableFolderHasDataFiles) {
     locations.portable = true;
+    locations.readOnly = !facts.executableFolderWritable;
     locations.resourceFolder = facts.executableFolder;
     locations.userFolder = facts.executableFolder;
     return locations;

@@ -10,9 +10,13 @@ namespace keyloom {
 // DecideFileLocations, so every case can be tried without real folders.
 // Paths are the system's bytes, never re-encoded.
 //
-// Portable: the executable's folder is writable and holds a config.xml;
-// everything stays in it (a build's bin/, a copied program folder).
-// Installed: anything else. The read-only resources come from the install's
+// Portable: the executable's folder is writable and holds a config.xml
+// (whatever it is: a folder or a pipe in its place is refused later, by the
+// reader, with a word), or it holds any of the data files; everything stays
+// in it (a build's bin/, a copied program folder). A folder that holds the
+// user's data files is the user's folder even when it cannot be written: it
+// is used read-only, and keyloom says so, rather than its macros vanishing
+// behind an empty folder elsewhere. Installed: anything else. The read-only resources come from the install's
 // data folder (or, failing that, from beside the executable), and the
 // user's files live in $XDG_CONFIG_HOME/keyloom; nothing is written into
 // the install.
@@ -22,7 +26,11 @@ namespace keyloom {
 struct FileLocationFacts {
   std::string executableFolder;
   bool executableFolderWritable = false;
-  bool executableFolderHasConfig = false;
+  bool executableFolderHasConfig = false;  // a regular config.xml
+  // A config.xml of any kind: a folder, a pipe, a dangling link too.
+  bool executableFolderNamesConfig = false;
+  // Any of macro.xml, record.xml, sidemodel.xml, ledeffect.xml, of any kind.
+  bool executableFolderHasDataFiles = false;
   bool executableFolderHasResources = false;  // holds uires/
   // The install's data folder (<bin>/../share/keyloom), and whether it holds uires/.
   std::string installDataFolder;
@@ -33,6 +41,9 @@ struct FileLocationFacts {
 
 struct FileLocations {
   bool portable = false;
+  // The user's folder holds the user's files but takes no writes: every
+  // save fails, and keyloom says so once at start-up.
+  bool readOnly = false;
   // Holds uires/ and the sample config.xml; only ever read.
   std::string resourceFolder;
   // Holds config.xml and the four data files; the working directory.
@@ -71,7 +82,8 @@ std::string DataFilePath(const std::string& fileName);
 // Installed mode: creates the user's folder (and missing parents) for the
 // owner only, and gives it the sample config.xml when it has none; an
 // existing config.xml is never replaced. Nothing happens in portable mode.
-// False, with one line on standard error, when the folder cannot be made.
+// False, with one line on standard error giving the reason, when the folder
+// cannot be made.
 bool PrepareUserFolder(const FileLocations& locations);
 
 }  // namespace keyloom

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "config/CNumber.h"
 #include "config/XmlLookup.h"
@@ -84,9 +86,12 @@ void DeviceConfig::Load(const std::string& path) {
   std::string bytes;
   const platform::FileStatus read = platform::ReadDataFile(path, bytes);
   if (!read.ok()) {
+    std::error_code ec;
     if (read.fault != platform::FileFault::Missing) {
       std::fprintf(stderr, "keyloom: %s is %s; left alone, running with defaults\n", path.c_str(),
                    platform::Describe(read).c_str());
+    } else if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+      std::fprintf(stderr, "keyloom: %s is a link to nothing; left alone, running with defaults\n", path.c_str());
     }
     return;
   }

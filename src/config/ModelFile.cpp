@@ -5,9 +5,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <system_error>
+#include <vector>
 
 #include "config/CNumber.h"
+#include "config/DataFileEncoding.h"
 #include "config/XmlLookup.h"
 #include "config/SaveFailureLog.h"
 #include "platform/AtomicFileWriter.h"
@@ -38,13 +43,13 @@ std::string BackupStamp(std::chrono::system_clock::time_point when) {
 
 namespace {
 
-// True when a file beside `path` named "<name>.bad-…" holds exactly `bytes`:
+// True when a file beside `path` named "<name><infix>…" holds exactly `bytes`:
 // the damage was kept aside already (by an earlier run whose save failed,
 // say) and needs no second copy.
-bool BackupExists(const std::string& path, const std::string& bytes) {
+bool BackupExists(const std::string& path, const std::string& infix, const std::string& bytes) {
   namespace fs = std::filesystem;
   const fs::path file(path);
-  const std::string prefix = file.filename().string() + ".bad-";
+  const std::string prefix = file.filename().string() + infix;
   std::error_code ec;
   fs::directory_iterator entries(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
   for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
@@ -62,9 +67,156 @@ void SayOnce(const std::string& line) { std::fprintf(stderr, "keyloom: %s\n", li
 
 }  // namespace
 
-bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocument empty) {
+namespace {
+
+// True when a document without elements holds nothing but the declaration,
+// comments and blanks: what an empty list is saved as, or a file a user
+// emptied by hand. Plain text, stray bytes or anything else is no document.
+bool HoldsNothing(const std::string& text) {
+  pugi::xml_document scratch;
+  const unsigned options = pugi::parse_fragment | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+                           pugi::parse_doctype;
+  if (!scratch.load_buffer(text.data(), text.size(), options, pugi::encoding_utf8)) return false;
+  for (pugi::xml_node node = scratch.first_child(); node; node = node.next_sibling()) {
+    if (node.type() != pugi::node_declaration && node.type() != pugi::node_comment) return false;
+  }
+  return true;
+}
+
+// The first top-level element whose name is none of `roots`; null when all
+// are expected (or any is).
+pugi::xml_node UnexpectedRoot(const pugi::xml_document& doc, std::initializer_list<std::string_view> roots) {
+  if (roots.size() == 0) return {};
+  for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
+    if (node.type() != pugi::node_element) continue;
+    const std::string_view name = node.name();
+    const bool expected = std::any_of(roots.begin(), roots.end(), [&](std::string_view root) {
+      return root.size() == name.size() &&
+             std::equal(root.begin(), root.end(), name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+             });
+    });
+    if (!expected) return node;
+  }
+  return {};
+}
+
+bool SameNameNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Where the first top-level element `name` of `text` has its content:
+// [open, close), with cuts inside it after a child's end, at least
+// `pieceSize` apart. False when the text is anything but plain elements,
+// text, comments and processing instructions, or has no such element with
+// content: such a file is read whole.
+bool SplitIntoPieces(std::string_view text, std::string_view name, size_t pieceSize, size_t& open, size_t& close,
+                     std::vector<size_t>& cuts) {
+  int depth = 0;
+  bool inside = false, found = false;
+  size_t last = 0;
+  const auto cutAfter = [&](size_t end) {
+    if (inside && depth == 1 && end - last >= pieceSize) {
+      cuts.push_back(end);
+      last = end;
+    }
+  };
+  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      const size_t end = text.find("-->", i + 4);
+      if (end == std::string_view::npos) return false;
+      i = end + 3;
+      continue;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+      const size_t end = text.find("]]>", i + 9);
+      if (end == std::string_view::npos || depth == 0) return false;
+      i = end + 3;
+      cutAfter(i);
+      continue;
+    }
+    if (rest.starts_with("<?")) {
+      const size_t end = text.find("?>", i + 2);
+      if (end == std::string_view::npos) return false;
+      i = end + 2;
+      continue;
+    }
+    if (rest.starts_with("<!")) return false;  // a document type: read whole
+    size_t j = i + 1;
+    char quote = 0;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (j >= text.size()) return false;
+    if (text[i + 1] == '/') {
+      if (--depth < 0) return false;
+      if (inside && depth == 0) {
+        close = i;
+        inside = false;
+        found = true;
+      } else {
+        cutAfter(j + 1);
+      }
+    } else if (text[j - 1] == '/') {
+      cutAfter(j + 1);
+    } else {
+      if (depth == 0 && !found && !inside) {
+        const size_t nameEnd = text.find_first_of(" \t\r\n/>", i + 1);
+        if (SameNameNoCase(text.substr(i + 1, nameEnd - i - 1), name)) {
+          inside = true;
+          open = j + 1;
+          last = open;
+        }
+      }
+      ++depth;
+    }
+    i = j + 1;
+  }
+  return found && depth == 0;
+}
+
+// Parses `text` as `Load` would, but the element of `pieces` piece by
+// piece (see ModelFile::Pieces). False, with `doc` and what `child` was
+// given to be thrown away, when the file has to be read whole instead.
+bool ParseInPieces(const std::string& text, pugi::xml_document& doc, ModelFile::Pieces& pieces) {
+  size_t open = 0, close = 0;
+  std::vector<size_t> cuts;
+  if (!SplitIntoPieces(text, pieces.element, std::max<size_t>(pieces.pieceSize, 1), open, close, cuts)) return false;
+  std::string outer;
+  outer.reserve(open + text.size() - close);
+  outer.append(text, 0, open).append(text, close, std::string::npos);
+  if (!doc.load_buffer(outer.data(), outer.size(), pugi::parse_default, pugi::encoding_utf8)) return false;
+  cuts.push_back(close);
+  size_t from = open;
+  pugi::xml_document piece;
+  for (const size_t cut : cuts) {
+    if (!piece.load_buffer(text.data() + from, cut - from, pugi::parse_default | pugi::parse_fragment,
+                           pugi::encoding_utf8))
+      return false;
+    for (pugi::xml_node node = piece.first_child(); node; node = node.next_sibling()) pieces.child(node);
+    from = cut;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocument empty,
+                     std::initializer_list<std::string_view> roots, Pieces* pieces) {
   path_ = path;
   backupPending_ = false;
+  backupInfix_ = ".bad-";
+  onDiskKnown_ = false;
   leftAlone_ = {};
   doc.reset();
   // Whatever an earlier run left half-written is of no use to anyone.
@@ -79,15 +231,27 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
     SayOnce(path + " is " + platform::Describe(read) + "; left alone, running with defaults");
     return false;
   }
+  const std::string keptAs = path + ".bad-<time> at the next save";
   if (!read.ok()) {
     backupPending_ = true;
+    SayOnce(path + " cannot be read (" + platform::Describe(read) + "); not used, and replaced only once it is kept as " +
+            keptAs);
     return false;
   }
 
   // An empty or blank file holds nothing worth keeping or reading.
-  const bool blank = OnlyBlanks(bytes);
-  const pugi::xml_parse_result parsed =
-      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (OnlyBlanks(bytes)) return false;
+  // Another encoding than keyloom's UTF-8 is read as what it is; the first
+  // save writes UTF-8, so the file as it was is kept beside it.
+  const DataFileEncoding encoding = DetectDataFileEncoding(bytes);
+  if (encoding.Converts()) {
+    bytes = DataFileTextAsUtf8(bytes, encoding);
+    backupPending_ = true;
+    backupInfix_ = ".orig-";
+  } else {
+    NoteOnDisk(bytes);
+  }
+
   // The parser ends at a NUL byte and calls what came before a whole
   // document; files without a common root (macro.xml, record.xml) then look
   // fine with their tail missing. XML holds no NUL, so the file is damaged
@@ -95,20 +259,85 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
   // used, and the whole file is kept aside before the next save.
   const size_t nul = bytes.find('\0');
   const bool cutShort = nul != std::string::npos;
+  // Parsed in place, in a buffer the document owns: a large library is not
+  // held twice while its document is built.
+  pugi::xml_parse_result parsed;
+  if (pieces != nullptr) pieces->streamed = false;
+  if (pieces != nullptr && !cutShort && bytes.size() > pieces->pieceSize) {
+    pieces->streamed = ParseInPieces(bytes, doc, *pieces);
+    if (!pieces->streamed) doc.reset();
+  }
+  if (pieces != nullptr && pieces->streamed) {
+    parsed.status = pugi::status_ok;
+  } else if (void* buffer = pugi::get_memory_allocation_function()(bytes.size() + 1)) {
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    const size_t size = bytes.size();
+    std::string().swap(bytes);
+    parsed = doc.load_buffer_inplace_own(buffer, size, pugi::parse_default, pugi::encoding_utf8);
+  } else {
+    parsed = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  }
   // pugixml reports a document without elements as an error; a file holding
-  // just the declaration is what an empty list is saved as, though.
-  const bool readable =
-      parsed || (parsed.status == pugi::status_no_document_element && empty == EmptyDocument::Valid && !blank);
+  // just the declaration is what an empty list is saved as, though. Such a
+  // file is small: read again to look at it.
+  const auto holdsNothing = [&] {
+    std::string again;
+    if (!platform::ReadDataFile(path, again).ok()) return false;
+    const DataFileEncoding now = DetectDataFileEncoding(again);
+    return HoldsNothing(now.Converts() ? DataFileTextAsUtf8(again, now) : again);
+  };
+  const bool nothing = !parsed && parsed.status == pugi::status_no_document_element && !cutShort && holdsNothing();
+  const bool readable = parsed || (nothing && empty == EmptyDocument::Valid);
   if (readable && cutShort) {
     backupPending_ = true;
+    backupInfix_ = ".bad-";
+    onDiskKnown_ = false;
     SayOnce(path + " is damaged at byte " + std::to_string(nul) +
-            "; using what comes before, the whole file is kept as " + path + ".bad-<time> at the next save");
+            "; using what comes before, the whole file is kept as " + keptAs);
     return true;
   }
-  if (readable) return true;
+  if (readable) {
+    if (const pugi::xml_node stranger = UnexpectedRoot(doc, roots)) {
+      backupPending_ = true;
+      backupInfix_ = ".bad-";
+      onDiskKnown_ = false;
+      SayOnce(path + " holds <" + stranger.name() + ">, which is no part of it; using what fits, the whole file is kept as " +
+              keptAs);
+    } else if (encoding.Converts()) {
+      SayOnce(path + " is in " + encoding.name +
+              "; read as such and saved as UTF-8 from now on, the file as it was is kept as " + path +
+              ".orig-<time> at the next save");
+    }
+    return true;
+  }
   doc.reset();
-  backupPending_ = !blank;
+  if (nothing && !encoding.Converts()) {
+    // Only the declaration where an element is needed: not what was
+    // expected, though nothing is lost; kept aside quietly all the same.
+    backupPending_ = true;
+    return false;
+  }
+  backupPending_ = true;
+  backupInfix_ = ".bad-";
+  onDiskKnown_ = false;
+  SayOnce(path + " is not well-formed XML (" + parsed.description() + " at byte " + std::to_string(parsed.offset) +
+          "); not used, the whole file is kept as " + keptAs);
   return false;
+}
+
+void ModelFile::NoteOnDisk(std::string_view bytes) {
+  onDiskKnown_ = true;
+  onDiskSize_ = bytes.size();
+  onDiskHash_ = std::hash<std::string_view>{}(bytes);
+}
+
+bool ModelFile::HoldsAlready(std::string_view bytes) const {
+  if (!onDiskKnown_ || backupPending_ || bytes.size() != onDiskSize_) return false;
+  if (std::hash<std::string_view>{}(bytes) != onDiskHash_) return false;
+  // Changed behind keyloom's back (by hand, say): the save still writes.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path_, ec);
+  return !ec && size == bytes.size();
 }
 
 platform::IAtomicFileWriter& ModelFile::Writer() const {
@@ -120,11 +349,11 @@ bool ModelFile::KeepDamagedFile() {
   const platform::FileStatus read = platform::ReadDataFile(path_, bytes);
   if (read.fault == platform::FileFault::Missing) return true;  // gone meanwhile: nothing left to keep
   if (!read.ok()) return false;                                  // never replace what could not be kept
-  if (BackupExists(path_, bytes)) return true;
+  if (BackupExists(path_, backupInfix_, bytes)) return true;
 
   // Created, never replaced: an older backup under the same name stays.
   platform::IAtomicFileWriter& writer = Writer();
-  const std::string base = path_ + ".bad-" + BackupStamp(std::chrono::system_clock::now());
+  const std::string base = path_ + backupInfix_ + BackupStamp(std::chrono::system_clock::now());
   for (int n = 1; n < 10000; ++n) {
     if (writer.CreateNew(n == 1 ? base : base + "-" + std::to_string(n), bytes)) return true;
     if (platform::LastFileStatus().error != EEXIST) return false;
@@ -134,10 +363,26 @@ bool ModelFile::KeepDamagedFile() {
 
 bool ModelFile::Save(const pugi::xml_document& doc) {
   if (path_.empty()) return false;
+  // Reserving the last save's size spares a large file most of its regrowth.
+  std::string bytes = SerializeModelDocument(doc, lastSize_ + lastSize_ / 8);
+  lastSize_ = bytes.size();
+  return SaveText(std::move(bytes));
+}
+
+bool ModelFile::SaveText(std::string bytes) {
+  if (path_.empty()) return false;
   if (!leftAlone_.ok()) {
     SaveFailures().Report(path_, leftAlone_);
     return false;
   }
+  // A link leads to a file that is not keyloom's to replace (a user's
+  // ~/.bashrc, say): it is read, never written through.
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path_, ec))) {
+    SaveFailures().Report(path_, platform::FileStatus::SymbolicLink());
+    return false;
+  }
+  if (HoldsAlready(bytes)) return true;
   if (backupPending_) {
     if (!KeepDamagedFile()) {
       SaveFailures().Report(path_, platform::LastFileStatus());
@@ -145,10 +390,11 @@ bool ModelFile::Save(const pugi::xml_document& doc) {
     }
     backupPending_ = false;
   }
-  // Reserving the last save's size spares a large file most of its regrowth.
-  std::string bytes = SerializeModelDocument(doc, lastSize_ + lastSize_ / 8);
-  lastSize_ = bytes.size();
-  if (Writer().Write(path_, bytes)) return true;
+  if (Writer().Write(path_, bytes)) {
+    NoteOnDisk(bytes);
+    return true;
+  }
+  onDiskKnown_ = false;
   SaveFailures().Report(path_, platform::LastFileStatus());
   return false;
 }

@@ -26,6 +26,10 @@ class SaveFailureLog {
   using Listener = std::function<void(const SaveFailure&)>;
 
   void Report(const std::string& path, const platform::FileStatus& status);
+  // Every save into `folder` will fail (a read-only folder keyloom still
+  // reads the user's files from): said once, in place of one line per file;
+  // later failures of files in it are not told again.
+  void ReportFolder(const std::string& folder, const platform::FileStatus& status);
   // Replaces the listener (null: none) and hands it every failure reported
   // so far, so a window made after a failed start-up save still shows it.
   void SetListener(Listener listener);
@@ -35,6 +39,7 @@ class SaveFailureLog {
   mutable std::mutex mutex_;
   std::vector<SaveFailure> reported_;
   std::set<std::string> paths_;
+  std::vector<std::string> folders_;  // told as a whole, with a trailing '/' 
   Listener listener_;
 };
 

@@ -36,7 +36,7 @@ void LightingEffectSettings::ApplyDefaults() {
 bool LightingEffectSettings::Load(const std::string& path) {
   if (path.empty()) return false;
   pugi::xml_document doc;
-  if (!file_.Load(path, doc)) {
+  if (!file_.Load(path, doc, ModelFile::EmptyDocument::Malformed, {"effect"})) {
     ApplyDefaults();
     Save();
     return false;

@@ -23,7 +23,7 @@ void SideLightSettings::ApplyDefaults() {
 bool SideLightSettings::Load(const std::string& path) {
   if (path.empty()) return false;
   pugi::xml_document doc;
-  if (!file_.Load(path, doc)) {
+  if (!file_.Load(path, doc, ModelFile::EmptyDocument::Malformed, {"effect"})) {
     ResetDefaults();
     return false;
   }

@@ -17,7 +17,7 @@ bool KeyRecordList::Load(const std::string& path) {
   if (path.empty()) return false;
   pugi::xml_document doc;
   // An empty list is saved as the declaration alone.
-  if (!file_.Load(path, doc, ModelFile::EmptyDocument::Valid)) return false;
+  if (!file_.Load(path, doc, ModelFile::EmptyDocument::Valid, {"record"})) return false;
 
   records.clear();
   // Every top-level node is a record, whatever its name.

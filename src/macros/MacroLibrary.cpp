@@ -30,16 +30,28 @@ MacroLibrary& MacroLibrary::Instance() {
 bool MacroLibrary::Load(const std::string& path) {
   if (path.empty()) return false;
   pugi::xml_document doc;
-  if (!file_.Load(path, doc)) return false;
+  // Every child is a group and every grandchild a step, whatever their
+  // names; text placed directly inside counts as a group without steps. A
+  // large library comes group by group, never as one document of several
+  // times its size.
+  std::vector<MacroGroup> read;
+  ModelFile::Pieces pieces{"macro", [&read](const pugi::xml_node& node) {
+                             read.push_back({Widen(AttributeText(node, "name")), ReadSteps(node)});
+                           }};
+  if (pieceSize_ != 0) pieces.pieceSize = pieceSize_;
+  // A file holding only the declaration is an empty library.
+  const bool loaded = file_.Load(path, doc, ModelFile::EmptyDocument::Valid, {"config", "macro"}, &pieces);
+  loadedInPieces_ = pieces.streamed;
+  if (!loaded) return false;
 
-  groups.clear();
-  if (const pugi::xml_node macro = ChildNoCase(doc, "macro")) {
-    // Every child is a group and every grandchild a step, whatever their
-    // names; text placed directly inside counts as a group without steps.
-    for (pugi::xml_node node = macro.first_child(); node; node = node.next_sibling()) {
-      groups.push_back({Widen(AttributeText(node, "name")), ReadSteps(node)});
+  if (!pieces.streamed) {
+    read.clear();
+    if (const pugi::xml_node macro = ChildNoCase(doc, "macro")) {
+      for (pugi::xml_node node = macro.first_child(); node; node = node.next_sibling())
+        read.push_back({Widen(AttributeText(node, "name")), ReadSteps(node)});
     }
   }
+  groups = std::move(read);
   if (const pugi::xml_node config = ChildNoCase(doc, "config")) {
     for (const Setting& setting : kSettings) {
       this->*setting.field = static_cast<int32_t>(AttributeNumber(config, setting.attribute));
@@ -52,17 +64,36 @@ bool MacroLibrary::Load(const std::string& path) {
   return true;
 }
 
-bool MacroLibrary::Save() {
-  pugi::xml_document doc;
-  pugi::xml_node config = doc.append_child("config");
-  for (const Setting& setting : kSettings) config.append_attribute(setting.attribute).set_value(this->*setting.field);
-  pugi::xml_node macro = doc.append_child("macro");
-  for (const MacroGroup& each : groups) {
-    pugi::xml_node node = macro.append_child("group");
-    node.append_attribute("name").set_value(Narrow(each.name).c_str());
-    WriteSteps(node, each.steps);
+bool MacroLibrary::Save() { return file_.SaveText(SerializeMacroLibrary(*this)); }
+
+std::string SerializeMacroLibrary(const MacroLibrary& library) {
+  // Written straight from the groups: a document of the whole library would
+  // take several times the file's size in memory, and the UI thread's time.
+  size_t steps = 0;
+  for (const MacroGroup& each : library.groups) steps += each.steps.size();
+  std::string text;
+  text.reserve(256 + library.groups.size() * 32 + steps * 56);
+  text += "<?xml version=\"1.0\"?>\n<config";
+  for (const Setting& setting : kSettings) AppendAttributeText(text, setting.attribute, std::to_string(library.*setting.field));
+  text += " />\n";
+  if (library.groups.empty()) {
+    text += "<macro />\n";
+    return text;
   }
-  return file_.Save(doc);
+  text += "<macro>\n";
+  for (const MacroGroup& each : library.groups) {
+    text += "\t<group";
+    AppendAttributeText(text, "name", Narrow(each.name));
+    if (each.steps.empty()) {
+      text += " />\n";
+      continue;
+    }
+    text += ">\n";
+    AppendStepsText(text, each.steps, 2);
+    text += "\t</group>\n";
+  }
+  text += "</macro>\n";
+  return text;
 }
 
 MacroGroup* MacroLibrary::GetGroup(int index) {

@@ -24,7 +24,9 @@ class MacroLibrary {
   // the file) and reads it. False when the file cannot be read or parsed; the
   // groups and settings then keep their values. An empty path does nothing.
   bool Load(const std::string& path);
-  // Writes the whole library to the loaded path; false when nothing was written.
+  // Writes the whole library to the loaded path; false when nothing was
+  // written. The text is made here; given a background writer (as the
+  // program gives it), the disk is written on that writer's thread.
   bool Save();
 
   int GroupCount() const { return static_cast<int>(groups.size()); }
@@ -54,11 +56,21 @@ class MacroLibrary {
   std::vector<MacroGroup> groups;
 
   const std::string& Path() const { return file_.path(); }
+  // Files larger than this are read group by group (0: the default, 1 MiB);
+  // tests make it small to read every group as a piece of its own.
+  void SetPieceSize(size_t bytes) { pieceSize_ = bytes; }
+  // Whether the last Load read the groups piece by piece.
+  bool LoadedInPieces() const { return loadedInPieces_; }
   // Where saves are written (null: through the system's atomic writer).
   void SetFileWriter(platform::IAtomicFileWriter* writer) { file_.SetWriter(writer); }
 
  private:
   ModelFile file_;
+  size_t pieceSize_ = 0;
+  bool loadedInPieces_ = false;
 };
+
+// The text of macro.xml for `library`: what saving it writes.
+std::string SerializeMacroLibrary(const MacroLibrary& library);
 
 }  // namespace keyloom

@@ -63,4 +63,47 @@ void WriteSteps(pugi::xml_node parent, const std::vector<MacroStep>& steps) {
   }
 }
 
+void AppendAttributeText(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out.append(name);
+  out += "=\"";
+  // Like the document writer, the value ends at a NUL.
+  for (const char c : value) {
+    if (c == '\0') break;
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 32) {
+          out += "&#";
+          out += static_cast<char>('0' + c / 10);
+          out += static_cast<char>('0' + c % 10);
+          out += ';';
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendStepsText(std::string& out, const std::vector<MacroStep>& steps, int depth) {
+  for (const MacroStep& step : steps) {
+    out.append(static_cast<size_t>(depth), '\t');
+    out += "<item";
+    AppendAttributeText(out, "code", std::to_string(step.code));
+    AppendAttributeText(out, "state", std::to_string(step.state));
+    AppendAttributeText(out, "delay", std::to_string(step.delay));
+    AppendAttributeText(out, "name", pugi::as_utf8(step.name.c_str()));
+    out += " />\n";
+  }
+}
+
 }  // namespace keyloom

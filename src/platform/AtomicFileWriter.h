@@ -17,7 +17,8 @@ class IAtomicFileWriter {
   // Writes `bytes` as the new content of `path`. True only when the new
   // content is in place; on false the previous file is untouched and
   // LastFileStatus() says why. Only a regular file (or a missing one) is
-  // ever replaced; a symbolic link to one is followed.
+  // ever replaced; a symbolic link is refused (FileStatus::SymbolicLink),
+  // whatever it leads to.
   virtual bool Write(const std::string& path, std::string_view bytes) = 0;
 
   // Writes `bytes` as a new file `path`, readable by its owner only, and

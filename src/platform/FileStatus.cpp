@@ -35,6 +35,8 @@ FileStatus FileStatus::FromErrno(int error) {
   }
 }
 
+FileStatus FileStatus::SymbolicLink() { return {FileFault::NotRegular, ELOOP}; }
+
 std::string Describe(const FileStatus& status) {
   switch (status.fault) {
     case FileFault::None:
@@ -42,7 +44,7 @@ std::string Describe(const FileStatus& status) {
     case FileFault::Missing:
       return "no such file or folder";
     case FileFault::NotRegular:
-      return "not a regular file";
+      return status.error == ELOOP ? "a symbolic link, which keyloom never writes through" : "not a regular file";
     case FileFault::TooLarge:
       return "too large (over 64 MiB)";
     case FileFault::ReadOnly:

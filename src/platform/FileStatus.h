@@ -22,6 +22,9 @@ struct FileStatus {
 
   bool ok() const { return fault == FileFault::None; }
   static FileStatus FromErrno(int error);
+  // A symbolic link in a data file's place: read, but never written
+  // through, since it leads to a file that is not keyloom's to replace.
+  static FileStatus SymbolicLink();
 };
 
 // One short English phrase for the terminal, e.g. "the disk is full" or

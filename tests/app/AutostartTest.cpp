@@ -76,6 +76,24 @@ TEST(Autostart, OnWritesAValidEntryThatStartsKeyloomHiddenAndOffRemovesIt) {
   EXPECT_TRUE(SwitchAutostart(false, configHome, program, *writer).ok);
 }
 
+// An entry linked to another of the user's files (~/.bashrc, say): the
+// switch refuses with the reason and that file keeps its every byte.
+TEST(Autostart, AnEntryThatIsALinkIsNeverWrittenThrough) {
+  test::TempDir dir;
+  const std::string configHome = (dir.path() / "config").string();
+  const std::string bashrc = dir.Write("home/.bashrc", "alias ll='ls -l'\n");
+  fs::create_directories(fs::path(configHome) / "autostart");
+  const fs::path entry = fs::path(configHome) / "autostart" / "org.keyloom.keyloom.desktop";
+  fs::create_symlink(bashrc, entry);
+  const std::unique_ptr<platform::IAtomicFileWriter> writer = platform::MakeAtomicFileWriter();
+
+  const AutostartResult on = SwitchAutostart(true, configHome, "/usr/bin/keyloom", *writer);
+  EXPECT_FALSE(on.ok);
+  EXPECT_EQ(on.message, "cannot write " + entry.string() + " (a symbolic link, which keyloom never writes through)");
+  EXPECT_EQ(dir.Read("home/.bashrc"), "alias ll='ls -l'\n");
+  EXPECT_TRUE(fs::is_symlink(entry));
+}
+
 TEST(Autostart, WithoutAConfigurationFolderNothingIsWritten) {
   const std::unique_ptr<platform::IAtomicFileWriter> writer = platform::MakeAtomicFileWriter();
   const AutostartResult result = SwitchAutostart(true, "", "/usr/bin/keyloom", *writer);

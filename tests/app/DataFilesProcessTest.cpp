@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramProcess.h"
 #include "support/ProgramCopy.h"
 #include "support/TempDir.h"
 
@@ -154,6 +155,117 @@ TEST_F(DataFilesProcess, ThingsOtherThanFilesInPlaceOfDataFiles_AreLeftAloneAndS
   EXPECT_EQ(count("left alone"), 3u) << errors;
   EXPECT_EQ(count("could not save"), 1u) << errors;
 }
+
+// Data files linked to other files of the user's: the program reads them,
+// but its start-up save of the lighting file (whose content is no lighting)
+// never writes through the link, and says so in one line.
+TEST_F(DataFilesProcess, DataFilesLinkedToTheUsersOtherFiles_AreNeverWrittenThrough) {
+  MakeProgramFolder("program");
+  const fs::path home = folder.path() / "home";
+  fs::create_directories(home);
+  const std::string bashrc = "alias ll='ls -l'\nexport EDITOR=vi\n";
+  const std::string profile = "PATH=$HOME/bin:$PATH\n";
+  WriteAll(home / ".bashrc", bashrc);
+  WriteAll(home / ".profile", profile);
+  fs::create_symlink(home / ".bashrc", program / "ledeffect.xml");
+  fs::create_symlink(home / ".profile", program / "sidemodel.xml");
+  fs::create_symlink(home / ".profile", program / "macro.xml");
+  Start();
+  ASSERT_GE(WaitForReports(3).size(), 3u) << p.readAllStandardError().toStdString();
+  const std::string errors = Unplug();
+  EXPECT_EQ(ReadAll(home / ".bashrc"), bashrc);
+  EXPECT_EQ(ReadAll(home / ".profile"), profile);
+  for (const char* name : {"ledeffect.xml", "sidemodel.xml", "macro.xml"}) EXPECT_TRUE(fs::is_symlink(program / name)) << name;
+  for (const char* name : {"ledeffect.xml", "sidemodel.xml"}) {
+    const std::string line = "could not save " + (program / name).string() + " (a symbolic link";
+    EXPECT_NE(errors.find(line), std::string::npos) << line << " in:\n" << errors;
+  }
+  for (const auto& entry : fs::directory_iterator(program))
+    EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos) << entry.path();
+  for (const auto& entry : fs::directory_iterator(home)) EXPECT_TRUE(entry.path().filename().string().starts_with(".")) << entry.path();
+}
+
+// The autostart entry linked to the user's ~/.bashrc: switching autostart
+// on refuses, and ~/.bashrc keeps its every byte.
+TEST_F(DataFilesProcess, AutostartEntryLinkedToTheUsersFile_IsNeverWrittenThrough) {
+  MakeProgramFolder("program");
+  const fs::path home = folder.path() / "home";
+  const fs::path autostart = home / ".config" / "autostart";
+  fs::create_directories(autostart);
+  const std::string bashrc = "alias ll='ls -l'\n";
+  WriteAll(home / ".bashrc", bashrc);
+  fs::create_symlink(home / ".bashrc", autostart / "org.keyloom.keyloom.desktop");
+  QProcess toggle;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QFile::decodeName(home.c_str()));
+  env.remove("XDG_CONFIG_HOME");
+  toggle.setProcessEnvironment(env);
+  toggle.start(QFile::decodeName((program / "keyloom").c_str()), {"--autostart", "on"});
+  ASSERT_TRUE(toggle.waitForFinished(15000));
+  EXPECT_EQ(toggle.exitCode(), 1);
+  EXPECT_NE(toggle.readAllStandardError().toStdString().find("a symbolic link, which keyloom never writes through"),
+            std::string::npos);
+  EXPECT_EQ(ReadAll(home / ".bashrc"), bashrc);
+  EXPECT_TRUE(fs::is_symlink(autostart / "org.keyloom.keyloom.desktop"));
+}
+
+// A second start with data files that hold what keyloom would write leaves
+// them as they are: not replaced by the same bytes at every start (a
+// read-only folder would report two failed saves each time).
+TEST_F(DataFilesProcess, AStartRewritesNoDataFileThatHoldsWhatItWouldWrite) {
+  MakeProgramFolder("program");
+  Start();
+  ASSERT_GE(WaitForReports(3).size(), 3u) << p.readAllStandardError().toStdString();
+  Unplug();
+  const auto identity = [this](const char* name) {
+    struct stat file {};
+    EXPECT_EQ(::stat((program / name).c_str(), &file), 0) << name;
+    return std::pair{file.st_ino, file.st_mtim.tv_nsec + file.st_mtim.tv_sec * 1000000000LL};
+  };
+  const auto effects = identity("ledeffect.xml");
+  const auto sides = identity("sidemodel.xml");
+  const std::string effectBytes = ReadAll(program / "ledeffect.xml");
+  Start();
+  ASSERT_GE(WaitForReports(3).size(), 3u) << p.readAllStandardError().toStdString();
+  Unplug();
+  EXPECT_EQ(identity("ledeffect.xml"), effects);
+  EXPECT_EQ(identity("sidemodel.xml"), sides);
+  EXPECT_EQ(ReadAll(program / "ledeffect.xml"), effectBytes);
+}
+
+// A config.xml that is no file beside the user's data files: keyloom stays
+// in its folder and says what is wrong, instead of moving to an empty
+// folder in the home where the user's settings are not.
+class BrokenConfigBesideTheUsersFiles : public test::StartupProcess, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BrokenConfigBesideTheUsersFiles, KeepsKeyloomInItsFolderWithTheUsersSettings) {
+  const fs::path config = program_ / "config.xml";
+  fs::remove(config);
+  const std::string kind = GetParam();
+  if (kind == "folder") fs::create_directory(config);
+  if (kind == "pipe") {
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+  }
+  if (kind == "dangling link") fs::create_symlink(program_ / "gone.xml", config);
+  WriteAll(program_ / "ledeffect.xml", "<?xml version=\"1.0\"?>\n<effect sel=\"3\" />\n");
+  QProcess* first = StartFirst({});
+  QProcess* status = Start({"--status"});
+  ASSERT_TRUE(status->waitForFinished(test::kStartTimeoutMs));
+  EXPECT_NE(status->readAllStandardOutput().toStdString().find("\"index\":3"), std::string::npos)
+      << "the effect stored in the program folder";
+  EXPECT_EQ(Terminate(first), 0);
+  const std::string errors = first->readAllStandardError().toStdString();
+  EXPECT_NE(errors.find(config.string()), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(home_ / ".config")) << "nothing made in the home";
+  EXPECT_TRUE(fs::exists(program_ / "sidemodel.xml")) << "the defaults written where the user's files are";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BrokenConfigBesideTheUsersFiles, testing::Values("folder", "pipe", "dangling link"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 // A macro library of several megabytes.
 std::string LargeMacroLibrary() {

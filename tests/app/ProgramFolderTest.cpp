@@ -27,7 +27,10 @@ struct LocationCase {
   bool portable;
   const char* resourceFolder;
   const char* userFolder;
+  bool hasDataFiles = false;  // macro.xml, record.xml, sidemodel.xml or ledeffect.xml beside the executable
+  enum class ConfigName { None, Regular, Other } config = ConfigName::None;  // what "config.xml" names there
 };
+using Config = LocationCase::ConfigName;
 std::ostream& operator<<(std::ostream& os, const LocationCase& c) { return os << c.name; }
 
 class DecideFileLocationsTable : public testing::TestWithParam<LocationCase> {};
@@ -38,6 +41,8 @@ TEST_P(DecideFileLocationsTable, PicksTheFoldersFromTheFacts) {
   facts.executableFolder = "/opt/kl/bin";
   facts.executableFolderWritable = c.writable;
   facts.executableFolderHasConfig = c.hasConfig;
+  facts.executableFolderNamesConfig = c.hasConfig || c.config != Config::None;
+  facts.executableFolderHasDataFiles = c.hasDataFiles;
   facts.executableFolderHasResources = c.besideHasResources;
   facts.installDataFolder = "/opt/kl/share/keyloom";
   facts.installDataFolderHasResources = c.installHasResources;
@@ -47,6 +52,7 @@ TEST_P(DecideFileLocationsTable, PicksTheFoldersFromTheFacts) {
   EXPECT_EQ(locations.portable, c.portable);
   EXPECT_EQ(locations.resourceFolder, c.resourceFolder);
   EXPECT_EQ(locations.userFolder, c.userFolder);
+  EXPECT_EQ(locations.readOnly, locations.portable && !c.writable);
 }
 
 const std::optional<std::string> kUnset;
@@ -89,10 +95,22 @@ INSTANTIATE_TEST_SUITE_P(Table, DecideFileLocationsTable, testing::Values(
     LocationCase{"InstallDataWinsOverResourcesBeside", false, false, true, true, kUnset, "/home/u",
                  false, kShare, "/home/u/.config/keyloom"},
     LocationCase{"NoResourcesAnywhereStillNamesTheInstall", false, false, false, false, kUnset, "/home/u",
-                 false, kShare, "/home/u/.config/keyloom"}),
+                 false, kShare, "/home/u/.config/keyloom"},
+    // The user's files stay where they are, whatever became of the folder
+    // or of config.xml: never an empty folder elsewhere.
+    LocationCase{"ReadOnlyFolderWithDataFilesIsUsedReadOnly", false, true, true, false, kUnset, "/home/u",
+                 true, kBin, kBin, true, Config::Regular},
+    LocationCase{"ReadOnlyFolderWithDataFilesButNoConfigIsUsedReadOnly", false, false, true, true, kUnset, "/home/u",
+                 true, kBin, kBin, true, Config::None},
+    LocationCase{"ConfigThatIsNoFileWithDataFilesStaysPortable", true, false, true, false, kUnset, "/home/u",
+                 true, kBin, kBin, true, Config::Other},
+    LocationCase{"ConfigThatIsNoFileAloneStaysPortable", true, false, true, false, kUnset, "/home/u",
+                 true, kBin, kBin, false, Config::Other},
+    LocationCase{"ReadOnlyFolderWithABrokenConfigAndNoDataIsInstalled", false, false, true, true, kUnset, "/home/u",
+                 false, kShare, "/home/u/.config/keyloom", false, Config::Other}),
     [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
-TEST(DecideFileLocations, PortableNeedsBothAWritableFolderAndAConfig) {
+TEST(DecideFileLocations, WithoutDataFilesPortableNeedsBothAWritableFolderAndAConfig) {
   // The two facts are not interchangeable: each alone leaves keyloom installed.
   for (const auto& [writable, hasConfig] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
     FileLocationFacts facts;
@@ -160,6 +178,22 @@ TEST_F(PrepareUserFolderTest, AFolderThatCannotBeMadeIsAnErrorNotACrash) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(PrepareUserFolder(locations_));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("no home folder"), std::string::npos);
+}
+
+// Something other than a folder where the user's folder belongs: the line
+// gives the real reason, not the last call's "Success".
+TEST_F(PrepareUserFolderTest, AFileInPlaceOfTheFolderIsToldAsSuch) {
+  for (const char* blocked : {"home/.config/keyloom", "home/.config"}) {
+    SCOPED_TRACE(blocked);
+    fs::remove_all(folder_.path() / "home");
+    folder_.Write(blocked, "a file where a folder should be");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PrepareUserFolder(locations_));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot create " + locations_.userFolder + " (Not a directory)"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Success"), std::string::npos) << said;
+    EXPECT_EQ(folder_.Read(blocked), "a file where a folder should be");
+  }
 }
 
 TEST_F(PrepareUserFolderTest, PortableTouchesNothing) {

@@ -3,6 +3,7 @@
 // behind that the next start does not clear: the user's macros survive any
 // crash.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,50 @@ std::string LargeMacroLibrary() {
     text += "\t</group>\n";
   }
   return text + "</macro>\n";
+}
+
+// The most memory a run of the saving program took, in bytes: loading
+// `path`, then (without "--load-only") saving it over and over for `run`.
+long PeakMemoryOfSaving(const std::string& path, bool loadOnly, std::chrono::milliseconds run) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execl(MACRO_SAVE_LOOP, MACRO_SAVE_LOOP, path.c_str(), loadOnly ? "--load-only" : nullptr, nullptr);
+    ::_exit(127);
+  }
+  if (child < 0) return -1;
+  if (!loadOnly) {
+    std::this_thread::sleep_for(run);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return -1;
+  return usage.ru_maxrss * 1024L;
+}
+
+// A large library never exists as a document of the whole file, on loading
+// or saving: the process stays within a few times the file's size (it took
+// six to eight times before: the file, the parser's copy, a document of
+// about four times the file, and a second document for each save).
+TEST(MacroSaveMemory, ALargeLibrary_TakesAtMostAFewTimesItsSize_LoadedAndSaved) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory would be counted";
+#endif
+  test::TempDir dir;
+  std::string text = LargeMacroLibrary();
+  const std::string one = text.substr(text.find("\t<group"), text.rfind("</macro>") - text.find("\t<group"));
+  text.insert(text.rfind("</macro>"), one + one + one + one + one);  // about 19 MB
+  const std::string path = dir.Write("macro.xml", text);
+  const long size = static_cast<long>(text.size());
+  ASSERT_GT(size, 16L << 20);
+  text.clear();
+  text.shrink_to_fit();
+  const long loaded = PeakMemoryOfSaving(path, true, {});
+  const long saving = PeakMemoryOfSaving(path, false, std::chrono::milliseconds(3000));
+  ASSERT_GT(loaded, 0);
+  ASSERT_GT(saving, 0);
+  EXPECT_LT(loaded, 3 * size) << loaded / (1 << 20) << " MB for a file of " << size / (1 << 20) << " MB";
+  EXPECT_LT(saving, 3 * size) << saving / (1 << 20) << " MB for a file of " << size / (1 << 20) << " MB";
 }
 
 // Renaming the first group saves the library, as the editor does.

@@ -294,6 +294,112 @@ TEST_P(ModelFileSafety, FailedSave_ShouldBeReportedOncePerFile_WithItsReason) {
   EXPECT_EQ(log.Reported()[0].status.fault, platform::FileFault::DiskFull);
 }
 
+// Files that hold no document of this model, or not only this model's:
+// what the user had there is kept whole before the first save replaces it,
+// and one line says so at once.
+TEST_P(ModelFileSafety, ContentThatIsNotTheExpectedDocument_ShouldBeKeptAsideAndTold_BeforeItIsReplaced) {
+  const struct {
+    const char* name;
+    std::string content;
+  } contents[] = {
+      {"plain text", "alias ll='ls -l'\nexport PATH=$HOME/bin:$PATH\n"},
+      {"bytes that are no text", std::string(40, '\xff')},
+      {"text after the declaration", "<?xml version=\"1.0\"?>\nnot a single element here\n"},
+      {"a foreign document", "<?xml version=\"1.0\"?>\n<html><body>notes</body></html>\n"},
+  };
+  for (const auto& content : contents) {
+    SCOPED_TRACE(content.name);
+    test::TempDir folder;
+    const std::string path = folder.Write(GetParam().file, content.content);
+    std::unique_ptr<AnyModel> fresh = GetParam().make();
+    testing::internal::CaptureStderr();
+    fresh->Load(path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    fresh->Change();
+    EXPECT_TRUE(fresh->Save());
+    std::vector<std::string> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.path().filename().string().starts_with(std::string(GetParam().file) + ".bad-"))
+        backups.push_back(entry.path().string());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(folder.Read(std::filesystem::path(backups[0]).filename().string()), content.content);
+    EXPECT_TRUE(GetParam().make()->Load(path)) << "the replacement is the model's own";
+  }
+}
+
+// A damaged file is not thrown away silently: the one line names the file.
+TEST_P(ModelFileSafety, MalformedFile_ShouldBeToldInOneLine) {
+  dir.Write(GetParam().file, "<config type=\"1\"><macro><group name=\"mine\">");
+  testing::internal::CaptureStderr();
+  model->Load(File());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(File() + " is not well-formed XML"), std::string::npos) << said;
+}
+
+// A data file linked to another of the user's files is read, but a save
+// never writes through it: the other file stays as it was, the link stays
+// a link, and the failure is reported once.
+TEST_P(ModelFileSafety, SymbolicLink_ShouldBeReadButNeverWrittenThrough) {
+  test::TempDir elsewhere;
+  for (const bool holdsTheModel : {true, false}) {
+    SCOPED_TRACE(holdsTheModel ? "a file of the model's own" : "a shell start-up file");
+    test::TempDir folder;
+    std::string content = "alias ll='ls -l'\n";
+    if (holdsTheModel) {
+      std::unique_ptr<AnyModel> writer = GetParam().make();
+      writer->Load(elsewhere.File("made.xml"));
+      writer->Change();
+      ASSERT_TRUE(writer->Save());
+      content = elsewhere.Read("made.xml");
+    }
+    const std::string target = elsewhere.Write("target", content);
+    std::filesystem::create_symlink(target, folder.File(GetParam().file));
+    SaveFailureLog log;
+    const ScopedSaveFailureLog scope(log);
+    std::unique_ptr<AnyModel> fresh = GetParam().make();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fresh->Load(folder.File(GetParam().file)), holdsTheModel) << "read through the link";
+    fresh->Change();
+    EXPECT_FALSE(fresh->Save());
+    EXPECT_FALSE(fresh->Save());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(elsewhere.Read("target"), content);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File(GetParam().file)));
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{GetParam().file}) << "no backup, no temporary file";
+    ASSERT_EQ(log.Reported().size(), 1u);
+    EXPECT_EQ(log.Reported()[0].status.fault, platform::FileFault::NotRegular);
+    EXPECT_EQ(platform::Describe(log.Reported()[0].status), "a symbolic link, which keyloom never writes through");
+  }
+}
+
+// A save of what the file holds already leaves the file alone: no write at
+// every start, and no failed save in a folder that takes no writes.
+TEST_P(ModelFileSafety, SavingTheBytesTheFileHoldsAlready_ShouldWriteNothing) {
+  model->Load(File());
+  model->Change();
+  ASSERT_TRUE(model->Save());
+  NotingWriter noting;
+  model->SetWriter(&noting);
+  EXPECT_TRUE(model->Save());
+  EXPECT_TRUE(noting.written.empty()) << "the same bytes as the last save";
+
+  std::unique_ptr<AnyModel> next = GetParam().make();
+  next->SetWriter(&noting);
+  ASSERT_TRUE(next->Load(File()));
+  EXPECT_TRUE(next->Save());
+  EXPECT_TRUE(noting.written.empty()) << "the same bytes as loaded";
+
+  // Changed behind keyloom's back: the save writes again.
+  const std::string saved = dir.Read(GetParam().file);
+  dir.Write(GetParam().file, saved + "<!-- a note -->\n");
+  EXPECT_TRUE(next->Save());
+  EXPECT_EQ(noting.written, std::vector<std::string>{GetParam().file});
+  EXPECT_EQ(dir.Read(GetParam().file), saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Models, ModelFileSafety,
     ::testing::Values(

@@ -53,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   Empty::Malformed, false, true},
                       ContentCase{"DeclarationOnly_LoadsWhereEmptyIsValid", "<?xml version=\"1.0\"?>\n", Empty::Valid,
                                   true, false},
+                      ContentCase{"DeclarationCommentsAndBlanks_LoadWhereEmptyIsValid",
+                                  "<?xml version=\"1.0\"?>\n<!-- none yet -->\n\n", Empty::Valid, true, false},
+                      ContentCase{"PlainText_FailsAndIsKeptWhereEmptyIsValid", "hello\n", Empty::Valid, false, true},
+                      ContentCase{"BytesThatAreNoText_FailAndAreKeptWhereEmptyIsValid", "\xff\xff\xff\xff", Empty::Valid,
+                                  false, true},
+                      ContentCase{"DeclarationThenText_FailsAndIsKeptWhereEmptyIsValid",
+                                  "<?xml version=\"1.0\"?>\nhello\n", Empty::Valid, false, true},
                       ContentCase{"EmptyFile_FailsWithNothingToKeep", "", Empty::Valid, false, false},
                       ContentCase{"BlankFile_FailsWithNothingToKeep", " \n\t", Empty::Valid, false, false}),
     [](const auto& info) { return std::string(info.param.name); });

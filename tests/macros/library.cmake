@@ -7,6 +7,8 @@ keyloom_add_test(macros_library_tests
     ${CMAKE_CURRENT_LIST_DIR}/KeyRecordListTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModelFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ModelFileSafetyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ModelFileEncodingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MacroLibraryTextTest.cpp
   LIBS keyloom_macros keyloom_lighting keyloom_testsupport)
 
 # The process the kill-during-save test starts and kills, with fork and

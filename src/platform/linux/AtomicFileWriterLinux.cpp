@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -66,18 +65,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-// A data file kept elsewhere through a symbolic link is replaced where it
-// really lives; renaming over the link would turn it into a plain file.
-std::string ResolveLink(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;  // dangling: the link itself is replaced
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
 }
 
 struct Place {
@@ -190,19 +177,21 @@ bool OlderThanThisProcess(const struct stat& file) {
 
 }  // namespace
 
-bool AtomicFileWriterLinux::Write(const std::string& requested, std::string_view bytes) {
-  if (requested.empty()) return Fail(FileStatus::FromErrno(ENOENT));
-  const std::string path = ResolveLink(requested);
+bool AtomicFileWriterLinux::Write(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return Fail(FileStatus::FromErrno(ENOENT));
   const Place place = Split(path);
   if (place.base.empty()) return Fail(FileStatus::FromErrno(EISDIR));
 
-  // Only a regular file is replaced: a link from a data file's name to a
-  // device, a folder or a pipe must never turn that into a plain file.
+  // Only a regular file is replaced, and never through a symbolic link: a
+  // link leads to a file that is not the writer's to replace (a user's
+  // ~/.bashrc, a device). The rename below replaces a name, never what a
+  // link leads to, so a link slipped in after this look is replaced itself.
   // Keep the permissions of the file being replaced. A new file is the
   // owner's alone: recorded macros may hold whatever was typed.
   struct stat existing {};
   mode_t mode = 0600;
-  if (::stat(path.c_str(), &existing) == 0) {
+  if (::lstat(path.c_str(), &existing) == 0) {
+    if (S_ISLNK(existing.st_mode)) return Fail(FileStatus::SymbolicLink());
     if (!S_ISREG(existing.st_mode)) return Fail({FileFault::NotRegular, 0});
     mode = existing.st_mode & 07777;
   } else if (errno != ENOENT) {
@@ -238,7 +227,7 @@ bool AtomicFileWriterLinux::WriteContent(int fd, std::string_view bytes) { retur
 std::unique_ptr<IAtomicFileWriter> MakeAtomicFileWriter() { return std::make_unique<AtomicFileWriterLinux>(); }
 
 int RemoveStaleTemporaries(const std::string& path) {
-  const Place place = Split(ResolveLink(path));
+  const Place place = Split(path);
   if (place.base.empty()) return 0;
   const std::string prefix = "." + place.base + kTempInfix;
   DIR* dir = ::opendir(place.folder.c_str());

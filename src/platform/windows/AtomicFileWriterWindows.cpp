@@ -54,17 +54,20 @@ Place Split(const std::wstring& path) {
 // ".<base>.tmp-XXXXXX": recognisably the writer's own.
 std::wstring TempPrefix(const Place& place) { return place.folder + L"." + place.base + kTempInfix; }
 
-// A data file reached through a symbolic link is replaced where it really
-// lives; renaming over the link would turn it into a plain file. Anything
-// that is not a regular file on a disk is refused. `exists` says whether
-// there is a file to replace.
+// Only a regular file on a disk is replaced, and never through a symbolic
+// link or another reparse point: it leads to a file that is not the
+// writer's to replace. `exists` says whether there is a file to replace.
 bool Examine(const std::wstring& path, std::wstring& real, bool& exists) {
   real = path;
   exists = false;
   // Not even opened: opening a device or a pipe can already do something.
   if (windows::IsDevicePath(path)) return Fail({FileFault::NotRegular, 0});
+  // The name's own attributes: a link is not followed here.
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return Fail(FileStatus::SymbolicLink());
   Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return true;
@@ -75,21 +78,8 @@ bool Examine(const std::wstring& path, std::wstring& real, bool& exists) {
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return Fail({FileFault::NotRegular, 0});
   }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return Fail(FileStatus::SymbolicLink());
   exists = true;
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    std::wstring resolved(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD length = GetFinalPathNameByHandleW(file.get(), resolved.data(),
-                                                     static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
-      if (length == 0) return FailWithLastError();
-      if (length < resolved.size()) {
-        resolved.resize(length);
-        break;
-      }
-      resolved.resize(length + 1);
-    }
-    real = resolved;
-  }
   return true;
 }
 

@@ -51,13 +51,26 @@ TEST(AtomicFileWriter, Write_ShouldKeepThePermissionsOfTheReplacedFile) {
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(AtomicFileWriter, Write_ThroughALink_ShouldReplaceTheLinkedFileAndKeepTheLink) {
-  test::TempDir dir;
-  const std::string real = dir.Write("store/a.xml", "old");
-  fs::create_symlink(real, dir.File("a.xml"));
-  ASSERT_TRUE(MakeAtomicFileWriter()->Write(dir.File("a.xml"), "new"));
-  EXPECT_TRUE(fs::is_symlink(dir.File("a.xml")));
-  EXPECT_EQ(dir.Read("store/a.xml"), "new");
+// A link leads to a file that is not the writer's to replace (a user's
+// ~/.bashrc linked in a data file's place): refused, whatever it leads to,
+// a file that is not there included; nothing changes on either side.
+TEST(AtomicFileWriter, Write_ThroughALink_ShouldBeRefusedAndLeaveBothTheLinkAndWhatItLeadsTo) {
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "a link to nothing" : "a link to a regular file");
+    test::TempDir dir;
+    const std::string real = dangling ? dir.File("store/a.xml") : dir.Write("store/a.xml", "old");
+    fs::create_directories(dir.path() / "store");
+    fs::create_symlink(real, dir.File("a.xml"));
+    EXPECT_FALSE(MakeAtomicFileWriter()->Write(dir.File("a.xml"), "new"));
+    EXPECT_EQ(LastFileStatus().fault, FileFault::NotRegular);
+    EXPECT_EQ(Describe(LastFileStatus()), "a symbolic link, which keyloom never writes through");
+    EXPECT_TRUE(fs::is_symlink(dir.File("a.xml")));
+    EXPECT_EQ(fs::exists(real), !dangling);
+    if (!dangling) {
+      EXPECT_EQ(dir.Read("store/a.xml"), "old");
+    }
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.xml", "store"})) << "no temporary file";
+  }
 }
 
 TEST(AtomicFileWriter, Write_IntoAMissingFolder_ShouldFail) {
