@@ -230,7 +230,7 @@ int RunKeyloom(int argc, char** argv) {
   mainDlg->CenterWindow();
   remoteControl.SetWindow(mainDlg.get());
   // A change from the command line is answered once its file is saved.
-  remoteControl.SetFileWriter(&lightingWriter);
+  remoteControl.SetFileWriter(&fileWriter);
   if (!startHidden) mainDlg->show();
   // A signal during the window's own set-up closes it as soon as the loop runs.
   if (!steps.Begin("running") || platform::TerminationRequested()) mainDlg->PostClose();

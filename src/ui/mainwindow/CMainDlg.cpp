@@ -277,6 +277,8 @@ void CMainDlg::ShowSaveFailure(const SaveFailure& failure) {
 
 void CMainDlg::RefreshSaveNotice() {
   if (saveFailures_.empty()) return;
+  // The notice matters more than the legend that shares its row.
+  if (auto* legend = FindChildByName2<ui::SWindow>("key_legend")) legend->hide();
   if (auto* notice = FindChildByName2<ui::SWindow>("save_notice")) notice->SetWindowText(SaveNoticeText(saveFailures_, app().translator()));
 }
 

@@ -17,6 +17,8 @@ QString Reason(const platform::FileStatus& status) {
     case platform::FileFault::DiskFull:
       return QStringLiteral("the disk is full");
     case platform::FileFault::NotRegular:
+      // A link leads to a file that is not keyloom's to replace.
+      if (status.error == platform::FileStatus::SymbolicLink().error) return QStringLiteral("it is a symbolic link");
       return QStringLiteral("it is not a regular file");
     case platform::FileFault::TooLarge:
       return QStringLiteral("it is too large");

@@ -141,14 +141,23 @@ TEST_F(MainWindow, FailedSavesShowInTheNoticeLineInEitherLanguage) {
   auto* notice = dlg_->FindChildByName2<ui::SText>("save_notice");
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(notice->GetWindowText().isEmpty());
+  auto* legend = dlg_->FindChildByName2<ui::SWindow>("key_legend");
+  ASSERT_NE(legend, nullptr);
+  EXPECT_TRUE(legend->isVisible());
   dlg_->ShowSaveFailure({"/p/macro.xml", platform::FileStatus::FromErrno(EROFS)});
   dlg_->ShowSaveFailure({"/p/ledeffect.xml", platform::FileStatus::FromErrno(ENOSPC)});
   dlg_->ShowSaveFailure({"/p/macro.xml", platform::FileStatus::FromErrno(ENOSPC)});  // known already
   EXPECT_EQ(notice->GetWindowText(),
             "Could not save macro.xml, ledeffect.xml: the disk is full. Changes are kept only until keyloom closes.");
+  // The whole line shows: the legend gives up the row.
+  EXPECT_FALSE(legend->isVisible());
+  EXPECT_GE(notice->width(), notice->fontMetrics().horizontalAdvance(notice->GetDisplayText()));
   dlg_->SwitchLanguage(1);
   EXPECT_EQ(notice->GetWindowText(), QString::fromUtf8("无法保存 macro.xml、ledeffect.xml：磁盘已满。更改只会保留到 keyloom 关闭为止。"));
   dlg_->SwitchLanguage(0);
+  dlg_->ShowSaveFailure({"/p/record.xml", platform::FileStatus::SymbolicLink()});
+  EXPECT_EQ(notice->GetWindowText(), "Could not save macro.xml, ledeffect.xml, record.xml: it is a symbolic link. Changes are "
+                                     "kept only until keyloom closes.");
 }
 
 // Which row of the event map handles a notification: -1 for none.
