@@ -288,7 +288,7 @@ std::string LargeDamagedEffects() {
 
 // Killed at moments spread over its start-up saves, the program leaves every
 // data file whole (old or new content, byte for byte), every backup whole,
-// and no temporary file.
+// and no temporary file that the next start does not clear.
 TEST_F(DataFilesProcess, KilledDuringSaves_LeavesEveryFileOldOrNewAndNoTemporaryFile) {
   MakeProgramFolder("program");
   const std::string macros = LargeMacroLibrary();
@@ -333,9 +333,16 @@ TEST_F(DataFilesProcess, KilledDuringSaves_LeavesEveryFileOldOrNewAndNoTemporary
     EXPECT_TRUE(nowEffects == effects || nowEffects == newEffects) << nowEffects.size() << " bytes";
     EXPECT_TRUE(nowSides == sides || nowSides == newSides) << nowSides;
     seen.insert(std::string(nowEffects == effects ? "old" : "new") + (nowSides == sides ? "/old" : "/new"));
+    int temporaries = 0;
     for (const auto& entry : fs::directory_iterator(program)) {
       const std::string name = entry.path().filename().string();
-      EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+      // A kill in the instant between naming a finished temporary and
+      // renaming it over the file leaves it; it is keyloom's own, one at
+      // most, and the next start clears it (checked below).
+      if (name.find(".tmp-") != std::string::npos) {
+        ++temporaries;
+        EXPECT_TRUE(name.starts_with(".ledeffect.xml.tmp-") || name.starts_with(".sidemodel.xml.tmp-")) << name;
+      }
       if (name.starts_with("ledeffect.xml.bad-")) {
         EXPECT_EQ(ReadAll(entry.path()), effects) << name;
       }
@@ -343,8 +350,15 @@ TEST_F(DataFilesProcess, KilledDuringSaves_LeavesEveryFileOldOrNewAndNoTemporary
         EXPECT_EQ(ReadAll(entry.path()), sides) << name;
       }
     }
+    EXPECT_LE(temporaries, 1);
   }
   EXPECT_GE(seen.size(), 2u) << "the kills fell both before and after the saves";
+  // A start after the kills clears whatever temporary they left.
+  Start();
+  ASSERT_GE(WaitForReports(3).size(), 3u) << p.readAllStandardError().toStdString();
+  Unplug();
+  for (const auto& entry : fs::directory_iterator(program))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 }  // namespace
