@@ -10,7 +10,8 @@ namespace {
 // the panel could make the change.
 TEST(ControlCommand, EveryRequestALineCanCarrySurvivesTheTrip) {
   for (const char* line : {"effect 5 brightness=2 speed=0 direction=1", "effect 0", "effect 0 brightness=0",
-                           "effect 21 brightness=5", "side 0", "side 11 level=7", "hide", "quit", "status", "raise"}) {
+                           "effect 21 brightness=5", "side 0", "side 11 level=7", "hide", "quit", "status", "raise",
+                           "stop-macros"}) {
     const std::optional<ControlCommand> command = ParseControlLine(line);
     ASSERT_TRUE(command) << line;
     EXPECT_EQ(ToLine(*command), line);

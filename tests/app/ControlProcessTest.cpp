@@ -452,7 +452,7 @@ TEST_F(ControlProcess, BadValuesGetOneLineAndExitTwoAndChangeNothing) {
       {{"--effect", "0", "--speed", "1"}, "effect 0 has no speed"},
       {{"--side", "3", "--level", "x"}, "--level takes a whole number, not 'x'"},
       {{"--effect", "5", "--quit"},
-       "one action at a time: --effect, --side, --show, --hide, --quit, --status, --autostart or --version"},
+       "one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --autostart or --version"},
   };
   QProcess* keyloom = StartKeyloom();
   AwaitStartupReports();
