@@ -356,7 +356,10 @@ TEST_P(ModelFileSafety, SymbolicLink_ShouldBeReadButNeverWrittenThrough) {
       content = elsewhere.Read("made.xml");
     }
     const std::string target = elsewhere.Write("target", content);
-    std::filesystem::create_symlink(target, folder.File(GetParam().file));
+    std::error_code made;
+    std::filesystem::create_symlink(target, folder.File(GetParam().file), made);
+    // Wine makes no symbolic links; Windows makes them for administrators.
+    if (made) GTEST_SKIP() << "no symbolic links here: " << made.message();
     SaveFailureLog log;
     const ScopedSaveFailureLog scope(log);
     std::unique_ptr<AnyModel> fresh = GetParam().make();
