@@ -403,9 +403,11 @@ TEST_F(ControlProcess, StopMacrosEndsAPlayingMacroAndReleasesWhatItHeld) {
   env_["KEYLOOM_VIRTUAL_KEYBOARD_CONTROL"] = QString::fromStdString(control_.string());
   QProcess* keyloom = StartKeyloom();
   Control("tap F5\n");
+  // F5's own two lines, then Ctrl pressed by the macro, in whichever order
+  // the log got them.
   std::vector<std::string> keys = AwaitKeys(3);
-  ASSERT_GE(keys.size(), 3u);
-  EXPECT_EQ(keys.back(), "key down 0xa2 injected");
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "key down 0xa2 injected"), keys.end());
   QElapsedTimer since;
   since.start();
   const Outcome stop = Run({"--stop-macros"});
