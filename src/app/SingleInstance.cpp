@@ -8,6 +8,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -99,9 +101,11 @@ SingleInstance::Outcome SingleInstance::Acquire() {
   // runs, and one started hidden could never be shown.
   if (!Listen()) return Outcome::Failed;
   lock_ = std::move(taken.lock);
-  auto* check = new QTimer(this);
-  connect(check, &QTimer::timeout, this, &SingleInstance::EnsureListening);
-  check->start(kListenCheckMs);
+  // The folder changes when the socket goes; nothing wakes keyloom while it
+  // stays.
+  auto* watcher = new QFileSystemWatcher(this);
+  watcher->addPath(QFileInfo(SocketPath()).absolutePath());
+  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::EnsureListening);
   return Outcome::Acquired;
 }
 
@@ -129,12 +133,20 @@ bool SingleInstance::Listen() {
 void SingleInstance::EnsureListening() {
   // The local server closes itself (and deletes its socket) when the
   // system refuses a connection it was handed, out of descriptors say.
-  if (server_ != nullptr && server_->isListening()) return;
+  // Listening changes the watched folder itself: that change, seen while
+  // the new socket is being made, is not a server that went.
+  if (relistening_) return;
+  if (server_ != nullptr && server_->isListening() && QFileInfo::exists(SocketPath())) return;
+  relistening_ = true;
   const bool listening = Listen();
-  // Said once, not at every check while it lasts.
+  relistening_ = false;
+  // Said once, not at every try while it lasts.
   if (!listening && !listenFailureShown_)
     std::fprintf(stderr, "keyloom: %s; trying again\n", error_.toUtf8().constData());
   listenFailureShown_ = !listening;
+  // Only while it cannot listen does a timer run: out of descriptors, say,
+  // until some are free again.
+  if (!listening) QTimer::singleShot(kListenCheckMs, this, &SingleInstance::EnsureListening);
 }
 
 void SingleInstance::OnNewConnection() {
@@ -146,7 +158,11 @@ void SingleInstance::OnNewConnection() {
       continue;
     }
     ++openConnections_;
-    connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
+    connect(socket, &QObject::destroyed, this, [this] {
+      --openConnections_;
+      // A connection let go frees a descriptor the server may be short of.
+      EnsureListening();
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     // Aborting a connection that is already closing still ends it; deleted
     // with the socket, the timer never fires for a socket that is gone.

@@ -44,7 +44,9 @@ class WindowActivationOrder;
 // kMostConnections are open at once (the rest are closed at once), one
 // that has not sent a whole line within kRequestTimeoutMs is closed, and
 // should the server ever stop listening (the system refused a connection
-// it was handed), it listens again.
+// it was handed, and the local server then closes and deletes its socket),
+// it listens again: the socket's folder is watched, so the socket's going
+// is noticed as it happens, and an idle keyloom does not wake up for it.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -56,7 +58,7 @@ class SingleInstance : public QObject {
 
   static constexpr int kMostConnections = 32;
   static constexpr int kRequestTimeoutMs = 2000;
-  // How often the server checks that it still listens.
+  // While the server cannot listen again, how long it waits to try again.
   static constexpr int kListenCheckMs = 500;
 
   // `runtimeFolder`: where the lock and the socket live.
@@ -121,6 +123,7 @@ class SingleInstance : public QObject {
   QLocalServer* server_ = nullptr;
   int openConnections_ = 0;
   bool listenFailureShown_ = false;
+  bool relistening_ = false;
   WindowActivationOrder* activationOrder_ = nullptr;
   RequestHandler handler_;
 };

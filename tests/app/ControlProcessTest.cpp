@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -520,7 +521,8 @@ TEST_F(ControlProcess, AFloodOfSilentConnectionsLeavesKeyloomReachable) {
 }
 
 // Should the system refuse a connection keyloom was handed (out of
-// descriptors), the server closes; keyloom listens again once it can.
+// descriptors), the server closes and deletes its socket; keyloom notices
+// the socket go and listens again, at once when it can.
 TEST_F(ControlProcess, AServerThatStoppedListeningListensAgain) {
   QProcess* keyloom = StartKeyloom();
   const pid_t pid = static_cast<pid_t>(keyloom->processId());
@@ -534,11 +536,19 @@ TEST_F(ControlProcess, AServerThatStoppedListeningListensAgain) {
   rlimit tight = saved;
   tight.rlim_cur = open;
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+  // The socket keyloom made at start: a server that stopped deletes it, and
+  // one that listens again makes another.
+  const auto inode = [&socket] {
+    struct stat st {};
+    return ::stat(socket.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t{0});
   {
     const ConnectionFlood flood(socket, 5);
     QDeadlineTimer deadline(5000);
-    while (fs::exists(socket) && !deadline.hasExpired()) QThread::msleep(20);
-    EXPECT_FALSE(fs::exists(socket)) << "the server never stopped: this test shows nothing";
+    while (inode() == first && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_NE(inode(), first) << "the server never stopped: this test shows nothing";
   }
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &saved, nullptr), 0);
   const Outcome status = Run({"--status"});
