@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "platform/PrintableText.h"
 #include "platform/virtual/ControlLineBuffer.h"
 #include "platform/virtual/VirtualKeyboard.h"
 #include "platform/virtual/VirtualKeyboardControl.h"
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto onOverlong = [](std::string_view head) {
     const std::string shown = keyloom::platform::PrintableText(head);
     for (const char c : shown) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) keyloom::fuzz::Fail("a control character quoted", shown, "");
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte >= 0x7f) keyloom::fuzz::Fail("a byte outside printable ASCII quoted", shown, "");
     }
   };
   ControlLineBuffer buffer;
