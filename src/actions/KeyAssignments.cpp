@@ -30,10 +30,6 @@ bool IsInjected(const platform::KBDLLHOOKSTRUCT& event) {
          event.dwExtraInfo == ~uintptr_t{0};
 }
 
-// The physical key: its virtual-key code, plus 0x100 for an extended key.
-int32_t KeyCodeOf(const platform::KBDLLHOOKSTRUCT& event) {
-  return static_cast<int32_t>((event.vkCode & 0xFF) + ((event.flags & platform::kLlkhfExtended) ? 0x100 : 0));
-}
 
 }  // namespace
 
@@ -57,7 +53,7 @@ void KeyAssignments::AttachTo(SimpleThread& thread) {
 int KeyAssignments::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
   if (!message || !event) return 0;
   if (IsInjected(*event)) return 0;
-  const int32_t key = KeyCodeOf(*event);
+  const int32_t key = platform::KeyCodeOf(*event);
 
   if (event->flags & platform::kPassedOnFlag) {
     // The desktop has this event already, so nothing is performed for it; a

@@ -89,7 +89,7 @@ int MacroRecorder::CaptureSingleKey(uint32_t message, const platform::KBDLLHOOKS
   // The full key id, as the keyboard picture and the key records name keys:
   // the extended arrows, Insert, right Ctrl and so on carry 0x100.
   const uint32_t vk = event.vkCode & 0xFF;
-  const uint32_t id = vk | ((event.flags & platform::kLlkhfExtended) != 0 ? 0x100u : 0u);
+  const auto id = static_cast<uint32_t>(platform::KeyCodeOf(event));
   library_.skcode = static_cast<int32_t>(id);
   std::wstring name;
   if (vk != 0 && host_.PictureKeyName(id, &name)) {

@@ -49,6 +49,13 @@ struct KBDLLHOOKSTRUCT {
   uintptr_t dwExtraInfo = 0;  // what the injecting program attached, else 0
 };
 
+// The key an event is of, as the engine files keys: the virtual-key code,
+// plus 0x100 when the event carries the extended flag (the keypad's Enter
+// is 269, the main Enter 13).
+inline int32_t KeyCodeOf(const KBDLLHOOKSTRUCT& event) {
+  return static_cast<int32_t>((event.vkCode & 0xFF) + ((event.flags & kLlkhfExtended) != 0 ? 0x100 : 0));
+}
+
 // Called for every event, on the thread that installed the hook, in the
 // order the events happened. Non-zero: the event is swallowed (nobody else
 // sees it); zero: the event goes on to the rest of the system. An event that

@@ -13,7 +13,6 @@
 #include "config/CNumber.h"
 #include "config/XmlLookup.h"
 #include "ui/toolkit/UiApp.h"
-#include "widgets/SKeyLegend.h"
 
 namespace keyloom::widgets {
 namespace {

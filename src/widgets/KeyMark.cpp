@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QString>
+
+#include "ui/toolkit/UiApp.h"
 
 namespace keyloom::widgets {
 
@@ -10,6 +13,17 @@ const QColor kKeyMarkDisc(0x11, 0x13, 0x18);
 
 KeyMarkColours DefaultKeyMarkColours() {
   return {QColor(0x5F, 0xE3, 0xC4), QColor(0x6E, 0xA8, 0xFF), QColor(0xF0, 0xB4, 0x5A), QColor(0xC3, 0x8B, 0xFF)};
+}
+
+bool SetKeyMarkColour(const ui::UiApp& app, const QString& name, const QString& value, KeyMarkColours& colours) {
+  static const char* const kAttributes[kKeyMarkKinds] = {"colormacro", "colorkey", "colorlaunch", "colorcombo"};
+  for (int kind = 0; kind < kKeyMarkKinds; ++kind) {
+    if (name.compare(QLatin1String(kAttributes[kind]), Qt::CaseInsensitive) != 0) continue;
+    const QColor colour = app.definition().ResolveColor(value);
+    if (colour.isValid()) colours[kind] = colour;
+    return true;
+  }
+  return false;
 }
 
 KeyMarkKind KeyMarkKindOf(int32_t recordType) {

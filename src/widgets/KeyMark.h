@@ -6,6 +6,11 @@
 #include <cstdint>
 
 class QPainter;
+class QString;
+
+namespace keyloom::ui {
+class UiApp;
+}
 
 namespace keyloom::widgets {
 
@@ -25,6 +30,11 @@ inline constexpr int kKeyMarkKinds = 4;
 // The mark colours, one per kind, as the layout's skin gives them.
 using KeyMarkColours = std::array<QColor, kKeyMarkKinds>;
 KeyMarkColours DefaultKeyMarkColours();
+
+// Reads one of the four mark colour attributes (colorMacro, colorKey,
+// colorLaunch, colorCombo, any letter case) into `colours`; false when
+// `name` is none of them.
+bool SetKeyMarkColour(const ui::UiApp& app, const QString& name, const QString& value, KeyMarkColours& colours);
 
 // The kind a record type makes; None for a type that names no kind.
 KeyMarkKind KeyMarkKindOf(int32_t recordType);

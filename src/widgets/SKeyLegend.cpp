@@ -16,17 +16,6 @@ constexpr qreal kBetweenEntries = 18;
 
 const char* const SKeyLegend::kKindNames[kKeyMarkKinds] = {"Macro", "Key", "Program or media key", "Combination"};
 
-bool SetKeyMarkColour(const ui::UiApp& app, const QString& name, const QString& value, KeyMarkColours& colours) {
-  static const char* const kAttributes[kKeyMarkKinds] = {"colormacro", "colorkey", "colorlaunch", "colorcombo"};
-  for (int kind = 0; kind < kKeyMarkKinds; ++kind) {
-    if (name.compare(QLatin1String(kAttributes[kind]), Qt::CaseInsensitive) != 0) continue;
-    const QColor colour = app.definition().ResolveColor(value);
-    if (colour.isValid()) colours[kind] = colour;
-    return true;
-  }
-  return false;
-}
-
 SKeyLegend::SKeyLegend(ui::UiApp& app, QWidget* parent) : SWindow(app, parent), colours_(DefaultKeyMarkColours()) {
   // Only a picture: clicks go to what lies under it.
   setAttribute(Qt::WA_TransparentForMouseEvents);

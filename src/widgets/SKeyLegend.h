@@ -42,8 +42,4 @@ class SKeyLegend : public ui::SWindow {
   KeyMarkColours colours_;
 };
 
-// Reads one of the four mark colour attributes into `colours`; false when
-// `name` is none of them.
-bool SetKeyMarkColour(const ui::UiApp& app, const QString& name, const QString& value, KeyMarkColours& colours);
-
 }  // namespace keyloom::widgets

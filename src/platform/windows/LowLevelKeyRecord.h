@@ -34,9 +34,4 @@ KBDLLHOOKSTRUCT ToEngineRecord(const SystemRecord& system) {
 // its own output. Keys other programs inject still reach the procedure.
 bool IsOwnInjectedKey(const KBDLLHOOKSTRUCT& record);
 
-// The key code the engine files a key under: the virtual-key code, plus
-// 0x100 when the system reports the key as extended (the keypad's Enter is
-// 269, the main Enter 13).
-int32_t KeyCodeOf(const KBDLLHOOKSTRUCT& record);
-
 }  // namespace keyloom::platform::windows

@@ -253,9 +253,9 @@ void CMainDlg::RefreshFirmwareText() {
   if (version == nullptr) return;
   // With no version known, a line that shows one (the keyboard went away)
   // is emptied; the layout's own text stays until a version is first known.
-  const ui::Translator& translator = app().translator();
-  const bool showsVersion = version->GetWindowText().startsWith(translator.Translate(QStringLiteral("Firmware")));
-  if (firmwareVersion_ != -1 || showsVersion) version->SetWindowText(FirmwareText(firmwareVersion_, translator));
+  if (firmwareVersion_ == -1 && !versionShown_) return;
+  version->SetWindowText(FirmwareText(firmwareVersion_, app().translator()));
+  versionShown_ = firmwareVersion_ != -1;
 }
 
 void CMainDlg::SwitchLanguage(int chinese) {
@@ -459,7 +459,7 @@ void CMainDlg::ShowLivePress(uint32_t message, const platform::KBDLLHOOKSTRUCT& 
   // hidden window does no work for it.
   if (!keyboard_ || !isVisible() || !device_.IsOpen()) return;
   if ((event.flags & platform::kLlkhfInjected) != 0 || event.dwExtraInfo == platform::kKeyloomExtraInfo) return;
-  const int32_t id = static_cast<int32_t>((event.vkCode & 0xFF) + ((event.flags & platform::kLlkhfExtended) ? 0x100 : 0));
+  const int32_t id = platform::KeyCodeOf(event);
   if (IsKeyDownMessage(message))
     keyboard_->SetButtonLit(id, true);
   else if (IsKeyUpMessage(message))

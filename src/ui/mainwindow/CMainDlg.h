@@ -180,6 +180,7 @@ class CMainDlg : public ui::SHostWnd,
   // The keys the editor assigns: one-byte key code → name.
   MacroRecordDlg::SelectedKeys selectedKeys_;
   int32_t firmwareVersion_ = -1;
+  bool versionShown_ = false;  // the firmware line shows a version
   bool factoryResetPending_ = false;
   std::vector<SaveFailure> saveFailures_;
 };
