@@ -90,21 +90,11 @@ pugi::xml_node UnexpectedRoot(const pugi::xml_document& doc, std::initializer_li
   for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling()) {
     if (node.type() != pugi::node_element) continue;
     const std::string_view name = node.name();
-    const bool expected = std::any_of(roots.begin(), roots.end(), [&](std::string_view root) {
-      return root.size() == name.size() &&
-             std::equal(root.begin(), root.end(), name.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-             });
-    });
+    const bool expected =
+        std::any_of(roots.begin(), roots.end(), [&](std::string_view root) { return NameEqualsNoCase(root, name); });
     if (!expected) return node;
   }
   return {};
-}
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // Where the first top-level element `name` of `text` has its content:
@@ -172,7 +162,7 @@ bool SplitIntoPieces(std::string_view text, std::string_view name, size_t pieceS
     } else {
       if (depth == 0 && !found && !inside) {
         const size_t nameEnd = text.find_first_of(" \t\r\n/>", i + 1);
-        if (SameNameNoCase(text.substr(i + 1, nameEnd - i - 1), name)) {
+        if (NameEqualsNoCase(text.substr(i + 1, nameEnd - i - 1), name)) {
           inside = true;
           open = j + 1;
           last = open;
