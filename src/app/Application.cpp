@@ -36,7 +36,6 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/Shell.h"
 #include "platform/SignalWatcher.h"
-#include "platform/virtual/VirtualKeyboard.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "ui/toolkit/UiApp.h"
 #include "widgets/CustomWidgets.h"
@@ -186,12 +185,12 @@ int RunKeyloom(int argc, char** argv) {
 
   if (!steps.Begin("hook")) return 0;
   // The devices, hook and injector: the system's, or the virtual keyboard's
-  // when asked for. Made here once and handed to whatever uses them.
-  const std::unique_ptr<platform::HidBackend> backend =
-      platform::VirtualKeyboardSelected() ? platform::MakeVirtualHidBackend() : platform::MakeSystemHidBackend();
-  // The virtual keyboard's control pipe takes keys by the names the recorder
-  // shows; the platform layer does not know them.
-  if (platform::VirtualKeyboard* keyboard = backend->Keyboard()) keyboard->SetKeyNames(FindKeyCodeByName);
+  // when asked for. Made here once and handed to whatever uses them. The
+  // virtual keyboard's control pipe takes keys by the names the recorder
+  // shows.
+  const std::unique_ptr<platform::HidBackend> backend = platform::VirtualKeyboardSelected()
+                                                            ? platform::MakeVirtualHidBackend(FindKeyCodeByName)
+                                                            : platform::MakeSystemHidBackend();
   const HookInstallation hook(*backend, config.vid, config.pid);
 
   if (!steps.Begin("data")) return 0;

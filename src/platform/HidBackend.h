@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/DeviceNotifier.h"
 #include "platform/HidPlatform.h"
@@ -40,10 +42,14 @@ class HidBackend {
 // ("absent": the virtual keyboard starts unplugged).
 bool VirtualKeyboardSelected();
 
+// A key's name as the recorder shows it (UTF-8, any letter case) to its code.
+using KeyNameResolver = std::function<bool(const std::string& name, uint32_t* code)>;
+
 // The virtual keyboard, logging to the file KEYLOOM_VIRTUAL_KEYBOARD_LOG
 // names, if any; with KEYLOOM_VIRTUAL_KEYBOARD_CONTROL naming a pipe, its
-// notifier also listens there for commands (unplug, plug, ...).
-std::unique_ptr<HidBackend> MakeVirtualHidBackend();
+// notifier also listens there for commands (unplug, plug, ...), which name
+// keys through `keyNames` (the platform layer does not know their names).
+std::unique_ptr<HidBackend> MakeVirtualHidBackend(KeyNameResolver keyNames = {});
 
 // The system's devices. Defined by the system's backend.
 std::unique_ptr<HidBackend> MakeSystemHidBackend();

@@ -354,6 +354,22 @@ int EvdevFromVirtualKey(std::uint32_t vk, bool extended) {
   return 0;
 }
 
+std::int32_t KeyCodeOf(const KeyRow& row) { return row.vk + (row.extended ? 0x100 : 0); }
+
+// A key's evdev code is its identity in the table: the row it reports is
+// the one its evdev code finds.
+const KeyRow* FindKeyByCode(std::int32_t keyCode) {
+  if (keyCode < 0 || keyCode > 0x1FF) return nullptr;
+  const int evdev = EvdevFromVirtualKey(static_cast<std::uint32_t>(keyCode & 0xFF), (keyCode & 0x100) != 0);
+  return evdev != 0 ? FindKeyByEvdev(evdev) : nullptr;
+}
+
+const KeyRow* FindKeypadNavigationByCode(std::int32_t keyCode) {
+  if (keyCode < 0 || keyCode > 0x1FF) return nullptr;
+  const int evdev = EvdevFromVirtualKey(static_cast<std::uint32_t>(keyCode & 0xFF), (keyCode & 0x100) != 0);
+  return evdev != 0 ? FindKeypadNavigationByEvdev(evdev) : nullptr;
+}
+
 std::uint32_t MapVirtualKeyToScanCode(std::uint32_t vk) {
   if (vk > 0xFF) return 0;
   for (const KeyRow& row : kRows) {

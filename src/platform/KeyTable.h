@@ -27,6 +27,21 @@ const KeyRow* FindKeyByEvdev(int evdevCode);
 // navigation keys (KP7 reports VK_HOME, not extended); null for other codes.
 const KeyRow* FindKeypadNavigationByEvdev(int evdevCode);
 
+// The key code of a row: its virtual-key code, plus 0x100 when extended.
+std::int32_t KeyCodeOf(const KeyRow& row);
+
+// The row a low-level hook reports for key code `keyCode` (the virtual-key
+// code, plus 0x100 for the extended variant) with NumLock on: the generic
+// Shift, Ctrl and Alt report their sided keys (the extended Ctrl and Alt the
+// right-hand ones), and the extended flag counts only where it tells two
+// keys apart (the keypad's Enter from the main one). Null for codes outside
+// 0..0x1FF and for keys the table lacks.
+const KeyRow* FindKeyByCode(std::int32_t keyCode);
+
+// The row for a keypad key code (VK_NUMPAD0..9, VK_DECIMAL) while NumLock is
+// off, when the keypad acts as navigation keys; null for other codes.
+const KeyRow* FindKeypadNavigationByCode(std::int32_t keyCode);
+
 // The evdev code that injecting virtual key `vk` presses; `extended` picks the
 // right-hand variant of VK_CONTROL and VK_MENU and the keypad's Enter for
 // VK_RETURN. 0 when the key has no evdev equivalent.

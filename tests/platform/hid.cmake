@@ -5,7 +5,7 @@
 # tests/kernel/.
 keyloom_add_test(hid_platform_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualKeyboardTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualDeviceNotifierTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/ReportDescriptorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/HidrawPathsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/LinuxHidBackendTest.cpp

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/ControlPipe.h"
 
@@ -71,6 +73,44 @@ std::unique_ptr<IControlPipe> OpenControlPipe(const std::string& path, std::stri
     return fail(refused);
   }
   return std::make_unique<FifoControlPipe>(fd);
+}
+
+bool WriteToControlPipe(const std::string& path, std::string_view bytes, uint32_t timeoutMs, std::string* why) {
+  // Without a reader the open fails at once (ENXIO) rather than waiting for
+  // one; a FIFO keyloom listens on always has one. Missing or unread, it is
+  // tried again until the time is up: keyloom may be starting.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int fd = -1;
+  for (;;) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) break;
+    const int error = errno;
+    if ((error != ENXIO && error != ENOENT) || std::chrono::steady_clock::now() >= deadline) {
+      *why = error == ENXIO || error == ENOENT ? "nobody serves the pipe" : std::strerror(error);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) {
+    ::close(fd);
+    *why = "it is not a named pipe";
+    return false;
+  }
+  // Blocking from here: a full pipe waits for keyloom to read.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      *why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(wrote));
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace keyloom::platform

@@ -1,33 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
-#include <utility>
 
-#include "platform/KeyboardHookSource.h"
+#include "platform/LowLevelKeyRules.h"
 
 namespace keyloom::platform::linux_input {
 
-// One evdev key event as a low-level hook reports it.
-struct LowLevelKey {
-  uint32_t message = 0;  // kWmKeyDown, kWmKeyUp, kWmSysKeyDown or kWmSysKeyUp
-  KBDLLHOOKSTRUCT event;
-};
-
-// Turns evdev key events of one keyboard into low-level hook records, keeping
-// the modifier state the message and flag rules depend on:
-// - Alt (either side) held, Ctrl not held: kWmSysKeyDown / kWmSysKeyUp, also
-//   for the Alt key itself going down; Alt's own release is kWmKeyUp unless
-//   the other Alt is still held.
-// - F10 without Ctrl is a system key on its own.
-// - kLlkhfAltDown whenever an Alt is held after the event.
-// - An auto-repeat (value 2) is another key down.
-// The keypad follows NumLock as the system does: with NumLock off its digits
-// report the navigation keys.
-//
-// Modifier state is shared by all sources (the event nodes of one keyboard's
-// interfaces), as the system's key state is: Alt on one interface makes a
-// key of another a system key.
+// Turns evdev key events of one keyboard into low-level hook records: each
+// evdev code becomes its key code once, through the key table, and the
+// portable rules (LowLevelKeyRules) shape the record and keep the modifier
+// state. An auto-repeat (value 2) is another key down.
 class LowLevelTranslator {
  public:
   // False (and `out` untouched) for codes without a virtual-key code and for
@@ -36,12 +18,10 @@ class LowLevelTranslator {
                  int source = 0);
 
   // Forgets the modifiers `source` held (its device went away).
-  void Forget(int source);
+  void Forget(int source) { rules_.Forget(source); }
 
  private:
-  bool Held(int evdevCode) const;
-
-  std::set<std::pair<int, int>> heldModifiers_;  // (source, evdev code)
+  LowLevelKeyRules rules_;
 };
 
 }  // namespace keyloom::platform::linux_input

@@ -1,3 +1,4 @@
+#include <QtGlobal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,8 +15,14 @@ namespace keyloom::platform {
 namespace {
 
 std::string Environment(const char* name) {
+#ifdef Q_OS_WIN
+  // The environment's wide text as UTF-8, as keyloom names files; getenv
+  // would give it in the system's code page.
+  return qEnvironmentVariable(name).toStdString();
+#else
   const char* value = std::getenv(name);
   return value ? value : "";
+#endif
 }
 
 // KEYLOOM_VIRTUAL_KEYBOARD's value for a virtual keyboard that starts unplugged.
@@ -63,6 +70,10 @@ bool VirtualKeyboardSelected() {
   return selected == "1" || selected == kAbsent;
 }
 
-std::unique_ptr<HidBackend> MakeVirtualHidBackend() { return std::make_unique<VirtualHidBackend>(); }
+std::unique_ptr<HidBackend> MakeVirtualHidBackend(KeyNameResolver keyNames) {
+  auto backend = std::make_unique<VirtualHidBackend>();
+  if (keyNames) backend->Keyboard()->SetKeyNames(std::move(keyNames));
+  return backend;
+}
 
 }  // namespace keyloom::platform

@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 
-#include "platform/KeyTable.h"
 
 namespace keyloom::platform {
 
@@ -38,16 +37,15 @@ bool VirtualHookSource::Uninstall() {
 intptr_t VirtualHookSource::CallNext(int, uint32_t, KBDLLHOOKSTRUCT*) { return 0; }
 
 void VirtualHookSource::Deliver(uint32_t code, bool down, uint32_t timeMs) {
-  // Translated as the Linux hook translates the real keyboard's keys, so
-  // both report the same records (generic Shift as the left Shift, Alt
-  // making system keys, the keypad with NumLock on).
-  const int evdev = EvdevFromVirtualKey(code & 0xFF, (code & 0x100) != 0);
-  linux_input::LowLevelKey key;
-  if (!translator_.Translate(evdev, down ? 1 : 0, timeMs, true, &key)) {
+  // Shaped by the rules every backend's hook follows, so the virtual
+  // keyboard reports the records a real one would (generic Shift as the left
+  // Shift, Alt making system keys, the keypad with NumLock on).
+  LowLevelKey key;
+  if (!rules_.Make(static_cast<int32_t>(code), down, timeMs, true, &key)) {
     keyboard_.LogKey(code, down, "passed");
     return;
   }
-  const uint32_t seen = key.event.vkCode | ((key.event.flags & kLlkhfExtended) ? 0x100u : 0u);
+  const uint32_t seen = static_cast<uint32_t>(KeyCodeOf(key.event));
   bool swallowed = false;
   // A key queued before Uninstall arrives after it: nobody listens, it passes.
   if (procedure_) {

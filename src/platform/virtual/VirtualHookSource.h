@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/KeyboardHookSource.h"
-#include "platform/linux/LowLevelTranslator.h"
+#include "platform/LowLevelKeyRules.h"
 #include "platform/virtual/VirtualKeyboard.h"
 
 namespace keyloom::platform {
@@ -38,7 +38,7 @@ class VirtualHookSource : public IKeyboardHookSource {
   // Lives on the installing thread; typed keys are queued to it.
   std::unique_ptr<QObject> context_;
   HookProcedure procedure_;
-  linux_input::LowLevelTranslator translator_;  // the installing thread's
+  LowLevelKeyRules rules_;  // the installing thread's
 };
 
 }  // namespace keyloom::platform

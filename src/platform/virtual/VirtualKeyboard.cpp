@@ -63,9 +63,7 @@ bool ParseKeyNumber(std::string_view text, uint32_t* value) {
 // The keys are those of a full-size keyboard, the same set the Linux
 // backends translate; the virtual keyboard types them as that keyboard would.
 bool HasKey(uint32_t code) {
-  const uint32_t vk = code & 0xFF;
-  if (code > 0x1FF || vk == 0 || vk == 0xFF) return false;
-  return EvdevFromVirtualKey(vk, (code & 0x100) != 0) != 0;
+  return code <= 0x1FF && FindKeyByCode(static_cast<int32_t>(code)) != nullptr;
 }
 
 }  // namespace

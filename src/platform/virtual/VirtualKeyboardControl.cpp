@@ -1,6 +1,11 @@
 #include "platform/virtual/VirtualKeyboardControl.h"
 
+#include <QtGlobal>
+#ifdef Q_OS_WIN
+#include <QWinEventNotifier>
+#else
 #include <QSocketNotifier>
+#endif
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +36,13 @@ VirtualKeyboardControl::VirtualKeyboardControl(VirtualKeyboard& keyboard, const 
                  why.c_str());
     return;
   }
+#ifdef Q_OS_WIN
+  notifier_ = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(pipe_->Handle()), this);
+  connect(notifier_, &QWinEventNotifier::activated, this, [this] { OnReadable(); });
+#else
   notifier_ = new QSocketNotifier(static_cast<qintptr>(pipe_->Handle()), QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+#endif
 }
 
 VirtualKeyboardControl::~VirtualKeyboardControl() {

@@ -8,13 +8,18 @@
 #include "platform/virtual/ControlLineBuffer.h"
 #include "platform/virtual/VirtualKeyboard.h"
 
+#ifdef Q_OS_WIN
+class QWinEventNotifier;
+#else
 class QSocketNotifier;
+#endif
 
 namespace keyloom::platform {
 
 // Lets a person or a script outside the process handle the virtual keyboard
 // while keyloom runs: commands written one per line into a named pipe
-// (KEYLOOM_VIRTUAL_KEYBOARD_CONTROL), e.g. `echo unplug > "$pipe"`.
+// (KEYLOOM_VIRTUAL_KEYBOARD_CONTROL), e.g. `echo unplug > "$pipe"`, or on
+// Windows `echo unplug> \\.\pipe\keyloom` (see platform/ControlPipe.h).
 //   unplug | plug | replug
 //   firmware <major>.<minor>
 //   fail-opens on|off    fail-features on|off    hold-writes on|off
@@ -26,14 +31,16 @@ namespace keyloom::platform {
 // so does a line longer than ControlLineBuffer::kMaxLineBytes, which is not
 // carried out at all.
 //
-// The pipe must be the user's own: a named pipe that belongs to them and
-// that nobody else may open. Anything else (a regular file, a device, a
-// link, a pipe others may write to) is refused with one line on standard
-// error, and the control does not listen.
+// The pipe must be the user's own: on Linux a named pipe that belongs to
+// them and that nobody else may open; anything else (a regular file, a
+// device, a link, a pipe others may write to) is refused with one line on
+// standard error, and the control does not listen. On Windows keyloom
+// serves the pipe itself, to the user's own processes, and refuses a name
+// another program serves already.
 class VirtualKeyboardControl : public QObject {
   Q_OBJECT
  public:
-  // Creates the pipe (mode 0600) when it does not exist yet.
+  // Creates the pipe (on Linux mode 0600, when it does not exist yet).
   VirtualKeyboardControl(VirtualKeyboard& keyboard, const std::string& pipePath, QObject* parent = nullptr);
   ~VirtualKeyboardControl() override;
 
@@ -48,7 +55,13 @@ class VirtualKeyboardControl : public QObject {
 
   VirtualKeyboard& keyboard_;
   std::unique_ptr<IControlPipe> pipe_;
+  // What wakes the event loop when the pipe has something: its descriptor
+  // on Linux, its event handle on Windows.
+#ifdef Q_OS_WIN
+  QWinEventNotifier* notifier_ = nullptr;
+#else
   QSocketNotifier* notifier_ = nullptr;
+#endif
   ControlLineBuffer lines_;
 };
 

@@ -1,16 +1,28 @@
 #include "platform/virtual/VirtualKeyboardLog.h"
 
 #include <chrono>
+#include <filesystem>
+#include <exception>
 
 namespace keyloom::platform {
 
 VirtualKeyboardLog::VirtualKeyboardLog(const std::string& path) {
-  if (!path.empty()) file_ = std::fopen(path.c_str(), "a");
+  if (path.empty()) return;
+  // The path is UTF-8 on every system; a path made from char8_t text is
+  // read as UTF-8 and opened through the system's wide names where it has
+  // them, so a folder named in any language works.
+  // Text that is not UTF-8 has no wide name: the log stays closed.
+  std::filesystem::path name;
+  try {
+    name = std::filesystem::path(std::u8string(path.begin(), path.end()));
+  } catch (const std::exception&) {
+    return;
+  }
+  // Binary: the lines end in '\n' alone on every system.
+  file_.open(name, std::ios::out | std::ios::app | std::ios::binary);
 }
 
-VirtualKeyboardLog::~VirtualKeyboardLog() {
-  if (file_) std::fclose(file_);
-}
+VirtualKeyboardLog::~VirtualKeyboardLog() = default;
 
 std::string VirtualKeyboardLog::FormatLine(int64_t milliseconds, const char* kind, const uint8_t* data,
                                            size_t length) {
@@ -36,19 +48,19 @@ int64_t VirtualKeyboardLog::Now() {
 }
 
 void VirtualKeyboardLog::Append(const char* kind, const uint8_t* data, size_t length) {
-  if (!file_) return;
+  if (!file_.is_open()) return;
   Write(FormatLine(Now(), kind, data, length));
 }
 
 void VirtualKeyboardLog::AppendKey(uint32_t code, bool down, const char* fate) {
-  if (!file_) return;
+  if (!file_.is_open()) return;
   Write(FormatKeyLine(Now(), code, down, fate));
 }
 
 void VirtualKeyboardLog::Write(const std::string& line) {
   std::lock_guard guard(mutex_);
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  file_.write(line.data(), static_cast<std::streamsize>(line.size()));
+  file_.flush();
 }
 
 }  // namespace keyloom::platform

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -19,7 +20,8 @@ namespace keyloom::platform {
 // reader sees it while keyloom runs.
 class VirtualKeyboardLog {
  public:
-  // An empty path logs nothing.
+  // `path` is UTF-8; an empty one logs nothing, and so does one that cannot
+  // be opened for appending.
   explicit VirtualKeyboardLog(const std::string& path);
   ~VirtualKeyboardLog();
   VirtualKeyboardLog(const VirtualKeyboardLog&) = delete;
@@ -31,14 +33,14 @@ class VirtualKeyboardLog {
 
   static std::string FormatLine(int64_t milliseconds, const char* kind, const uint8_t* data, size_t length);
   static std::string FormatKeyLine(int64_t milliseconds, uint32_t code, bool down, const char* fate);
-  // The milliseconds the lines carry (CLOCK_MONOTONIC).
+  // The milliseconds the lines carry (a monotonic clock).
   static int64_t Now();
 
  private:
   void Write(const std::string& line);
 
   std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  std::ofstream file_;
 };
 
 }  // namespace keyloom::platform

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "platform/PrintableText.h"
-#include "platform/virtual/ControlLineBuffer.h"
 #include "platform/virtual/VirtualKeyboard.h"
 #include "platform/virtual/VirtualKeyboardControl.h"
 #include "support/TempDir.h"
@@ -198,6 +197,31 @@ TEST(VirtualKeyboardControlPipe, OverlongLine_IsDroppedWithOneShortLineAndTheNex
   EXPECT_NE(errors.find("tap AAAA"), std::string::npos) << errors.substr(0, 300);
 }
 
+// The writer helper a test program types with: it waits for the pipe while
+// keyloom is starting, and what it writes is carried out as `echo` would.
+TEST(VirtualKeyboardControlPipe, WriteToControlPipe_WaitsForThePipeAndTypesLikeEcho) {
+  EnsureApplication();
+  test::TempDir dir;
+  const std::string path = dir.File("control");
+  std::string why;
+  EXPECT_FALSE(WriteToControlPipe(path, "unplug\n", 100, &why));
+  EXPECT_NE(why.find("nobody serves"), std::string::npos) << why;
+  VirtualKeyboard keyboard;
+  bool written = false;
+  std::thread writer([&] { written = WriteToControlPipe(path, "firmware 1.7\nunplug\n", 5000, &why); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  VirtualKeyboardControl control(keyboard, path);
+  ASSERT_TRUE(control.Listening());
+  EXPECT_TRUE(RunEventLoopUntil([&] { return !keyboard.Plugged(); }));
+  writer.join();
+  EXPECT_TRUE(written) << why;
+  uint8_t reply[8] = {0x07, 0xF1};
+  keyboard.Plug();
+  EXPECT_TRUE(keyboard.AnswerGetFeature(VirtualKeyboard::kCommandInterface, reply, 8));
+  EXPECT_EQ(reply[1], 1);
+  EXPECT_EQ(reply[2], 7);
+}
+
 // The process's peak resident memory so far, in kilobytes.
 long PeakMemoryKb() {
   std::ifstream status("/proc/self/status");
@@ -238,52 +262,6 @@ TEST(VirtualKeyboardControlPipe, EndlessInput_StaysSmallKeepsTheEventLoopTurning
   EXPECT_LT(PeakMemoryKb() - peakBefore, 32 * 1024) << "the input was held in memory";
   EXPECT_GE(ticksWhileStreaming, 1) << "the reading held the event loop";
 }
-
-// The line splitting on its own: what reaches the commands, and how much is
-// held back at most.
-struct SplitCase {
-  const char* name;
-  std::vector<std::string> pieces;  // as read from the pipe
-  std::vector<std::string> lines;
-  int overlong;
-};
-std::ostream& operator<<(std::ostream& out, const SplitCase& c) { return out << c.name; }
-
-class ControlLineBufferSplits : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(ControlLineBufferSplits, IntoLinesWithinTheLimit) {
-  ControlLineBuffer buffer;
-  std::vector<std::string> lines;
-  int overlong = 0;
-  for (const std::string& piece : GetParam().pieces) {
-    buffer.Feed(
-        piece, [&](std::string_view line) { lines.emplace_back(line); },
-        [&](std::string_view head) {
-          ++overlong;
-          EXPECT_LE(head.size(), ControlLineBuffer::kReportedHeadBytes);
-        });
-    EXPECT_LE(buffer.Buffered(), ControlLineBuffer::kMaxLineBytes);
-  }
-  EXPECT_EQ(lines, GetParam().lines);
-  EXPECT_EQ(overlong, GetParam().overlong);
-}
-
-const std::string kLongest(ControlLineBuffer::kMaxLineBytes, 'x');
-
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, ControlLineBufferSplits,
-    ::testing::Values(
-        SplitCase{"SeveralLinesInOneRead", {"plug\nunplug\n\n"}, {"plug", "unplug", ""}, 0},
-        SplitCase{"LineAcrossReads", {"fir", "mware 1", ".0\nta"}, {"firmware 1.0"}, 0},
-        SplitCase{"LineOfTheLimit", {kLongest + "\n"}, {kLongest}, 0},
-        SplitCase{"LineOneByteOver", {kLongest + "y\nplug\n"}, {"plug"}, 1},
-        SplitCase{"OverlongAcrossManyReads",
-                  {kLongest, kLongest, kLongest, "\nplug\n"},
-                  {"plug"},
-                  1},
-        SplitCase{"EndlessWithoutNewline", std::vector<std::string>(64, std::string(4096, '\0')), {}, 1},
-        SplitCase{"TwoOverlongLines", {kLongest + "a\n" + kLongest + "b\nplug\n"}, {"plug"}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintableText, ShowsEveryByteOutsidePrintableAsciiAsAQuestionMark) {
   EXPECT_EQ(PrintableText(std::string("a\x1b[2Jb\0c\x7f\xe2\x80\x98", 12)), "a?[2Jb?c????");

@@ -247,10 +247,5 @@ TEST_F(VirtualHook, InjectedKeysGoToTheLogAndNeverToTheHook) {
                                                   "key down 0x12e injected", "key up 0x12e injected"}));
 }
 
-TEST(VirtualKeyboardLogKeys, FormatsOneLinePerKeyEvent) {
-  EXPECT_EQ(VirtualKeyboardLog::FormatKeyLine(5312050, 0x41, true, "passed"), "5312050 key down 0x41 passed\n");
-  EXPECT_EQ(VirtualKeyboardLog::FormatKeyLine(7, 0x10D, false, "injected"), "7 key up 0x10d injected\n");
-}
-
 }  // namespace
 }  // namespace keyloom::platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyTable.h"
+
 namespace keyloom::platform::linux_input {
 namespace {
 
@@ -41,6 +43,9 @@ struct TranslateCase {
 };
 std::ostream& operator<<(std::ostream& os, const TranslateCase& c) { return os << c.name; }
 
+// The rules themselves (Alt, F10, the keypad, the generic modifiers) are
+// the portable LowLevelKeyRules' and tested there, on key codes; these
+// sequences check that evdev codes reach them as the right keys.
 const TranslateCase kCases[] = {
     {"PlainKey_IsKeyDownAndUp", {{KEY_A, 1}, {KEY_A, 0}}, true,
      {"DOWN 41 1E", "UP 41 1E up"}},
@@ -48,27 +53,17 @@ const TranslateCase kCases[] = {
      {"DOWN 41 1E", "DOWN 41 1E", "DOWN 41 1E", "UP 41 1E up"}},
     {"ExtendedKey_CarriesExtendedFlag", {{KEY_RIGHT, 1}, {KEY_RIGHT, 0}}, true,
      {"DOWN 27 4D ext", "UP 27 4D ext up"}},
-    {"AltAlone_IsSystemDownThenPlainUp", {{KEY_LEFTALT, 1}, {KEY_LEFTALT, 0}}, true,
-     {"SYSDOWN A4 38 alt", "UP A4 38 up"}},
     {"KeyWithAltHeld_IsSystemKeyWithAltFlag",
      {{KEY_LEFTALT, 1}, {KEY_TAB, 1}, {KEY_TAB, 0}, {KEY_LEFTALT, 0}}, true,
      {"SYSDOWN A4 38 alt", "SYSDOWN 09 0F alt", "SYSUP 09 0F alt up", "UP A4 38 up"}},
     {"RightAltCombination_IsExtendedSystemKey",
      {{KEY_RIGHTALT, 1}, {KEY_F4, 1}, {KEY_F4, 0}, {KEY_RIGHTALT, 0}}, true,
      {"SYSDOWN A5 38 ext alt", "SYSDOWN 73 3E alt", "SYSUP 73 3E alt up", "UP A5 38 ext up"}},
-    {"KeyReleasedAfterAlt_IsPlainUp",
-     {{KEY_LEFTALT, 1}, {KEY_X, 1}, {KEY_LEFTALT, 0}, {KEY_X, 0}}, true,
-     {"SYSDOWN A4 38 alt", "SYSDOWN 58 2D alt", "UP A4 38 up", "UP 58 2D up"}},
     {"CtrlAlt_IsNotSystemButKeepsAltFlag",
      {{KEY_LEFTCTRL, 1}, {KEY_LEFTALT, 1}, {KEY_DELETE, 1}, {KEY_DELETE, 0}}, true,
      {"DOWN A2 1D", "DOWN A4 38 alt", "DOWN 2E 53 ext alt", "UP 2E 53 ext alt up"}},
     {"F10Alone_IsSystemKey", {{KEY_F10, 1}, {KEY_F10, 0}}, true,
      {"SYSDOWN 79 44", "SYSUP 79 44 up"}},
-    {"F10WithCtrl_IsPlainKey", {{KEY_LEFTCTRL, 1}, {KEY_F10, 1}, {KEY_F10, 0}}, true,
-     {"DOWN A2 1D", "DOWN 79 44", "UP 79 44 up"}},
-    {"OtherAltStillHeld_KeepsSystemMessages",
-     {{KEY_LEFTALT, 1}, {KEY_RIGHTALT, 1}, {KEY_LEFTALT, 0}, {KEY_RIGHTALT, 0}}, true,
-     {"SYSDOWN A4 38 alt", "SYSDOWN A5 38 ext alt", "SYSUP A4 38 alt up", "UP A5 38 ext up"}},
     {"KeypadEnter_IsExtendedReturn", {{KEY_KPENTER, 1}}, true, {"DOWN 0D 1C ext"}},
     {"KeypadWithNumLockOff_IsNavigation", {{KEY_KP7, 1}, {KEY_KP7, 0}}, false,
      {"DOWN 24 47", "UP 24 47 up"}},
@@ -102,6 +97,27 @@ TEST(LowLevelTranslatorTest, ValueOutsideDownUpRepeat_IsNotTranslated) {
   LowLevelKey key;
   EXPECT_FALSE(translator.Translate(KEY_A, 3, 0, true, &key));
   EXPECT_FALSE(translator.Translate(KEY_A, -1, 0, true, &key));
+}
+
+// Every evdev key of the table reports the row the table gives its evdev
+// code, with NumLock on and off: going through the key code loses nothing.
+TEST(LowLevelTranslatorTest, EveryTableKey_ReportsTheRowOfItsEvdevCode) {
+  int count = 0;
+  const KeyRow* rows = KeyRows(&count);
+  for (int i = 0; i < count; ++i) {
+    const int evdev = rows[i].evdev;
+    for (const bool numLock : {true, false}) {
+      const KeyRow* expected = numLock ? nullptr : FindKeypadNavigationByEvdev(evdev);
+      if (!expected) expected = FindKeyByEvdev(evdev);
+      LowLevelTranslator translator;
+      LowLevelKey key;
+      ASSERT_TRUE(translator.Translate(evdev, 1, 0, numLock, &key)) << "evdev " << evdev;
+      EXPECT_EQ(key.event.vkCode, expected->vk) << "evdev " << evdev << " numlock " << numLock;
+      EXPECT_EQ(key.event.scanCode, expected->scan) << "evdev " << evdev << " numlock " << numLock;
+      EXPECT_EQ((key.event.flags & kLlkhfExtended) != 0, expected->extended)
+          << "evdev " << evdev << " numlock " << numLock;
+    }
+  }
 }
 
 TEST(LowLevelTranslatorTest, AltHeldOnOneSource_MakesKeyOfAnotherSourceASystemKey) {

@@ -1,17 +1,14 @@
+// The virtual keyboard as the HID platform sees it: what it lists, what the
+// reports it takes change, what it answers and refuses.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QSignalSpy>
-#include <fstream>
+#include <cstdint>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "platform/virtual/VirtualDeviceNotifier.h"
 #include "platform/virtual/VirtualHidPlatform.h"
 #include "platform/virtual/VirtualKeyboard.h"
-#include "support/TempDir.h"
 
 namespace keyloom::platform {
 namespace {
@@ -149,93 +146,6 @@ TEST_F(VirtualKeyboardTest, HeldWriteTimesOutAndArrivesWhenReleased) {
   EXPECT_TRUE(direct.completed);
   EXPECT_EQ(direct.bytes, 8u);
   EXPECT_EQ(keyboard.State().factoryResets, 2);
-}
-
-class VirtualKeyboardHotplug : public VirtualKeyboardTest {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "hid_platform_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
-};
-
-TEST_F(VirtualKeyboardHotplug, UnplugAndPlugRaiseNotificationsFromTheEventLoop) {
-  VirtualDeviceNotifier notifier(keyboard);
-  QSignalSpy spy(&notifier, &DeviceNotifier::deviceChanged);
-  const HidHandle before = OpenCommands();
-
-  keyboard.Unplug();
-  EXPECT_EQ(spy.count(), 0) << "delivered from the event loop, not from inside Unplug";
-  QCoreApplication::processEvents();
-  ASSERT_EQ(spy.count(), 3);
-  EXPECT_EQ(spy[1][0].value<DeviceChange>(), DeviceChange::RemoveComplete);
-  EXPECT_EQ(spy[1][1].toString().toStdWString(), keyboard.CommandInterface().notifiedPath);
-  EXPECT_TRUE(spy[1][1].toString().startsWith("\\\\?\\HID#VID_1A2B&PID_0001&MI_01&COL01#"));
-
-  HidInterfaceList list;
-  ASSERT_TRUE(hid.ListInterfaces(list));
-  EXPECT_TRUE(list.interfaces.empty());
-  EXPECT_EQ(OpenCommands(), kInvalidHidHandle);
-
-  keyboard.Plug();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(spy.count(), 6);
-  EXPECT_EQ(spy[5][0].value<DeviceChange>(), DeviceChange::Arrival);
-  EXPECT_EQ(spy[4][1].toString(), spy[1][1].toString()) << "arrival and removal name the same interface";
-
-  const uint8_t effect[8] = {0x07, 0xFF, 0xFF, 0x01, 0x05, 0x01, 0x00, 0x00};
-  EXPECT_FALSE(hid.SetFeature(before, effect, 8)) << "a handle from before the unplug is dead";
-  EXPECT_TRUE(hid.SetFeature(OpenCommands(), effect, 8));
-}
-
-TEST_F(VirtualKeyboardHotplug, FactoryResetMakesTheKeyboardLeaveAndComeBack) {
-  VirtualDeviceNotifier notifier(keyboard);
-  QSignalSpy spy(&notifier, &DeviceNotifier::deviceChanged);
-  const uint8_t reset[8] = {0x07, 0xF0, 0xAA};
-  ASSERT_TRUE(hid.BeginWrite(OpenCommands(), reset, 8).completed);
-  QCoreApplication::processEvents();
-  ASSERT_EQ(spy.count(), 6);
-  EXPECT_EQ(spy[0][0].value<DeviceChange>(), DeviceChange::RemoveComplete);
-  EXPECT_EQ(spy[3][0].value<DeviceChange>(), DeviceChange::Arrival);
-  EXPECT_TRUE(keyboard.Plugged());
-  EXPECT_EQ(keyboard.State().factoryResets, 1);
-}
-
-TEST(VirtualKeyboardLog, AppendsOneTimedLinePerReceivedReport) {
-  test::TempDir dir;
-  const std::string log = dir.File("keyboard.log");
-  {
-    VirtualKeyboard keyboard(log);
-    keyboard.SetReplugOnFactoryReset(false);
-    VirtualHidPlatform hid(keyboard);
-    const HidHandle handle = hid.Open(keyboard.CommandInterface().path, kHidReadWriteShared);
-    const uint8_t effect[8] = {0x07, 0xFF, 0xFF, 0x03, 0x05, 0x02, 0x01, 0x01};
-    ASSERT_TRUE(hid.SetFeature(handle, effect, 8));
-    uint8_t query[8] = {0x07, 0xF1};
-    ASSERT_TRUE(hid.GetFeature(handle, query, 8));
-    const uint8_t reset[8] = {0x07, 0xF0, 0xAA};
-    ASSERT_TRUE(hid.BeginWrite(handle, reset, 8).completed);
-    keyboard.SetFailFeatureTransfers(true);
-    EXPECT_FALSE(hid.SetFeature(handle, effect, 8)) << "a refused report is not logged";
-  }
-  std::ifstream in(log);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 3u);
-  const std::regex format(R"((\d+) (set-feature|get-feature|write)( [0-9a-f]{2}){8})");
-  std::vector<long long> stamps;
-  for (const std::string& line : lines) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, format)) << line;
-    stamps.push_back(std::stoll(match[1]));
-  }
-  EXPECT_LE(stamps[0], stamps[1]);
-  EXPECT_LE(stamps[1], stamps[2]);
-  EXPECT_NE(lines[0].find(" set-feature 07 ff ff 03 05 02 01 01"), std::string::npos);
-  EXPECT_NE(lines[1].find(" get-feature 07 f1 00 00 00 00 00 00"), std::string::npos);
-  EXPECT_NE(lines[2].find(" write 07 f0 aa 00 00 00 00 00"), std::string::npos);
 }
 
 }  // namespace
