@@ -36,6 +36,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/Shell.h"
 #include "platform/SignalWatcher.h"
+#include "platform/WindowMark.h"
 #include "platform/virtual/VirtualKeyboard.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "ui/toolkit/UiApp.h"
@@ -159,7 +160,12 @@ int RunKeyloom(int argc, char** argv) {
       break;
     case SingleInstance::Outcome::AlreadyRunning: {
       const QString answer = SingleInstance::AskRunningInstanceToRaise(instance.SocketPath());
-      std::printf("keyloom is already running (%s)\n", answer.isEmpty() ? "no answer" : answer.toUtf8().constData());
+      // A keyloom that does not answer still has its marked windows; where
+      // the system lets a start find them (Windows), they are raised from here.
+      QByteArray said = answer.toUtf8();
+      if (said.isEmpty())
+        said = platform::RaiseMarkedWindows(instanceName.toStdString()) > 0 ? "no answer; raised here" : "no answer";
+      std::printf("keyloom is already running (%s)\n", said.constData());
       return 0;
     }
     case SingleInstance::Outcome::Failed:
