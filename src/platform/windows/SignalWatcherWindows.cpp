@@ -23,7 +23,7 @@ SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent), impl_(new Impl)
   CatchTerminationSignals();
   void* wake = windows::ConsoleWakeEvent();
   if (!wake) return;
-  impl_->notifier = new QWinEventNotifier(static_cast<HANDLE>(wake), this);
+  impl_->notifier = new QWinEventNotifier(static_cast<Qt::HANDLE>(wake), this);
   connect(impl_->notifier, &QWinEventNotifier::activated, this, [this] { emit terminationRequested(); });
 }
 
