@@ -10,6 +10,15 @@ namespace {
 // Any value but null: GetPropW's null means "no such property".
 const HANDLE kMarked = reinterpret_cast<HANDLE>(static_cast<intptr_t>(1));
 
+// Only a window of this process is ever marked: a handle that is no
+// system window (Qt's offscreen windows number theirs 1, 2, ...) may still
+// name some other program's window.
+bool OwnWindow(HWND window) {
+  DWORD processId = 0;
+  return IsWindow(window) && GetWindowThreadProcessId(window, &processId) != 0 &&
+         processId == GetCurrentProcessId();
+}
+
 }  // namespace
 
 bool SystemWindowsCarryMarks() { return true; }
@@ -17,14 +26,14 @@ bool SystemWindowsCarryMarks() { return true; }
 bool MarkWindow(uintptr_t nativeWindow, const std::string& name) {
   std::wstring property;
   const auto window = reinterpret_cast<HWND>(nativeWindow);
-  if (!IsWindow(window) || !windows::WidenUtf8(name, property) || property.empty()) return false;
+  if (!OwnWindow(window) || !windows::WidenUtf8(name, property) || property.empty()) return false;
   return SetPropW(window, property.c_str(), kMarked) != FALSE;
 }
 
 void UnmarkWindow(uintptr_t nativeWindow, const std::string& name) {
   std::wstring property;
   const auto window = reinterpret_cast<HWND>(nativeWindow);
-  if (!IsWindow(window) || !windows::WidenUtf8(name, property) || property.empty()) return;
+  if (!OwnWindow(window) || !windows::WidenUtf8(name, property) || property.empty()) return;
   RemovePropW(window, property.c_str());
 }
 

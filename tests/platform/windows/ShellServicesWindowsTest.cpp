@@ -198,6 +198,16 @@ TEST(WindowMarkWindows, NoWindowOrNoNameIsNoMark) {
   UnmarkWindow(0, "keyloom");  // nothing to take away, and no harm
 }
 
+TEST(WindowMarkWindows, AnotherProcesssWindowIsNeverMarked) {
+  const HWND desktop = GetDesktopWindow();
+  DWORD owner = 0;
+  GetWindowThreadProcessId(desktop, &owner);
+  if (owner == GetCurrentProcessId()) GTEST_SKIP() << "this system's desktop window is this process's own";
+  const std::string name = Unique("keyloom.desktop-configurator.instance");
+  EXPECT_FALSE(MarkWindow(reinterpret_cast<uintptr_t>(desktop), name));
+  EXPECT_EQ(GetPropW(desktop, Wide(name).c_str()), nullptr);
+}
+
 TEST(WindowMarkWindows, RaisingShowsHiddenAndRestoresMinimisedMarkedWindowsOnly) {
   const std::string name = Unique("keyloom.desktop-configurator.instance");
   const HWND hidden = MakeTopLevelWindow();
