@@ -154,6 +154,10 @@ TEST(LocalPeerWindows, WhatIsNoPipeHasNoPeerToTrust) {
 
 // --- The main window's mark ----------------------------------------------------
 
+// Wine makes top-level windows only with a graphics driver; without a
+// display its null driver serves (HKCU\Software\Wine\Drivers, Graphics=null).
+constexpr const char* kNoWindows = "this system makes no top-level windows (Wine without a graphics driver)";
+
 HWND MakeTopLevelWindow() {
   static const bool registered = [] {
     WNDCLASSW windowClass{};
@@ -172,7 +176,8 @@ TEST(WindowMarkWindows, AMarkedWindowIsFoundByItsPropertyUntilTheMarkGoes) {
   const std::string name = Unique("keyloom.desktop-configurator.instance");
   const HWND marked = MakeTopLevelWindow();
   const HWND other = MakeTopLevelWindow();
-  ASSERT_TRUE(marked && other);
+  if (!marked) GTEST_SKIP() << kNoWindows;
+  ASSERT_TRUE(other);
   EXPECT_TRUE(windows::MarkedTopLevelWindows(name).empty());
 
   ASSERT_TRUE(MarkWindow(reinterpret_cast<uintptr_t>(marked), name));
@@ -189,7 +194,7 @@ TEST(WindowMarkWindows, AMarkedWindowIsFoundByItsPropertyUntilTheMarkGoes) {
 
 TEST(WindowMarkWindows, NoWindowOrNoNameIsNoMark) {
   const HWND window = MakeTopLevelWindow();
-  ASSERT_TRUE(window);
+  if (!window) GTEST_SKIP() << kNoWindows;
   EXPECT_FALSE(MarkWindow(reinterpret_cast<uintptr_t>(window), ""));
   EXPECT_FALSE(MarkWindow(reinterpret_cast<uintptr_t>(window), "bad\xff"));
   DestroyWindow(window);
@@ -213,7 +218,8 @@ TEST(WindowMarkWindows, RaisingShowsHiddenAndRestoresMinimisedMarkedWindowsOnly)
   const HWND hidden = MakeTopLevelWindow();
   const HWND minimised = MakeTopLevelWindow();
   const HWND unmarked = MakeTopLevelWindow();
-  ASSERT_TRUE(hidden && minimised && unmarked);
+  if (!hidden) GTEST_SKIP() << kNoWindows;
+  ASSERT_TRUE(minimised && unmarked);
   ShowWindow(minimised, SW_SHOWMINNOACTIVE);
   ASSERT_TRUE(IsIconic(minimised));
   EXPECT_EQ(RaiseMarkedWindows(name), 0) << "nothing marked, nothing raised";
