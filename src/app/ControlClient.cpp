@@ -50,6 +50,12 @@ QString InstanceName() {
   return name.isEmpty() ? QStringLiteral("keyloom-instance") : name;
 }
 
+// Whether the instance's socket is there: a socket file, or on Windows a
+// named pipe that someone serves.
+bool SocketThere(const QString& socketPath) {
+  return platform::LocalSocketExists(QFile::encodeName(socketPath).toStdString());
+}
+
 }  // namespace
 
 int RunControlClient(int argc, char** argv, const ControlCommand& command) {
@@ -66,7 +72,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
   };
   const platform::InstanceLockState lock = platform::ProbeInstanceLock(lockPath);
   if (lock == platform::InstanceLockState::Free ||
-      (lock == platform::InstanceLockState::Unknown && !platform::LocalSocketExists(QFile::encodeName(socketPath).toStdString())))
+      (lock == platform::InstanceLockState::Unknown && !SocketThere(socketPath)))
     return Fail(kNotRunning, "keyloom is not running");
 
   // --show is the raise a second start asks for.
@@ -86,7 +92,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
     if (nobodyRuns()) return Fail(kNotRunning, "keyloom is not running");
     QThread::msleep(kPollMs);
   }
-  if (!answer && !platform::LocalSocketExists(QFile::encodeName(socketPath).toStdString())) return Fail(kNotRunning, "keyloom is not running");
+  if (!answer && !SocketThere(socketPath)) return Fail(kNotRunning, "keyloom is not running");
   if (!answer) return Fail(kNotRunning, "keyloom did not answer");
   if (show) {
     if (*answer == "none") return Fail(kNotRunning, "keyloom has no window to show yet; try again");
@@ -114,7 +120,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
       // Done once its socket is gone: the last thing a closing keyloom does,
       // after its files are saved.
       QDeadlineTimer ending(kQuitWaitMs);
-      while (platform::LocalSocketExists(QFile::encodeName(socketPath).toStdString())) {
+      while (SocketThere(socketPath)) {
         if (ending.hasExpired()) return Fail(kNotRunning, "keyloom did not end within 10 seconds");
         QThread::msleep(kPollMs);
       }
