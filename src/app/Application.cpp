@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -222,6 +223,11 @@ int RunKeyloom(int argc, char** argv) {
   LightingEffectSettings::Instance().SetFileWriter(&fileWriter);
   SideLightSettings::Instance().SetFileWriter(&fileWriter);
   MacroLibrary::Instance().SetFileWriter(&fileWriter);
+  // The session ends under a running keyloom: Windows ends the process as
+  // soon as its end-of-session message is answered, with no event loop to
+  // come, so what is still being saved is written before Qt answers.
+  QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &qapp,
+                   [&fileWriter] { fileWriter.Flush(std::chrono::milliseconds(2000)); });
   mainDlg = std::make_unique<CMainDlg>(*ui, instanceName, std::move(services));
   mainDlg->CreateFromLayout("LAYOUT:XML_MAINWND");
   // Failed saves show in the window, those of start-up included. The lighting
