@@ -97,7 +97,10 @@ if(KEYLOOM_BUILD_TESTS)
   # the cross compiler like everything else; it names its targets GTest::*.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # It is no Qt program: no moc for it.
+  set(CMAKE_AUTOMOC OFF)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set(CMAKE_AUTOMOC ${KEYLOOM_WITH_QT})
   # Tests are listed when ctest starts rather than after each link, so that
   # Wine runs outside the machine's build lock.
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
