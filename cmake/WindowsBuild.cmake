@@ -1,7 +1,25 @@
-# What the Windows build made on Linux with MinGW-w64 needs beyond the
-# engine-only build (see docs/windows.md): pugixml and GoogleTest compiled
-# from source with the cross compiler, and Wine to run the tests, through
-# CMAKE_CROSSCOMPILING_EMULATOR so that ctest works as usual.
+# What the Windows build made on Linux with MinGW-w64 needs (see
+# docs/windows.md): pugixml and GoogleTest compiled from source with the
+# cross compiler, the static Qt for Windows that scripts/build-qt-windows
+# makes, and Wine to run the tests, through CMAKE_CROSSCOMPILING_EMULATOR so
+# that ctest works as usual.
+
+# Qt for Windows: its libraries and CMake files from the cache folder, its
+# build tools (moc, rcc, uic) the Linux Qt's of the same version.
+if(KEYLOOM_WITH_QT)
+  if(NOT EXISTS ${KEYLOOM_QT_WINDOWS}/lib/cmake/Qt6/Qt6Config.cmake)
+    message(FATAL_ERROR "KEYLOOM_QT_WINDOWS (${KEYLOOM_QT_WINDOWS}) holds no Qt for Windows: "
+                        "run scripts/build-qt-windows, which prints the folder")
+  endif()
+  list(APPEND CMAKE_FIND_ROOT_PATH ${KEYLOOM_QT_WINDOWS})
+  list(APPEND CMAKE_PREFIX_PATH ${KEYLOOM_QT_WINDOWS})
+  set(QT_HOST_PATH /usr)
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE_HOST}/cmake)
+  if(NOT CMAKE_LIBRARY_ARCHITECTURE_HOST)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+  endif()
+endif()
+
 
 # pugixml from its vendored source (the Linux build uses the system's).
 add_library(pugixml STATIC ${CMAKE_SOURCE_DIR}/third_party/pugixml/pugixml.cpp)
@@ -15,10 +33,32 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_UNIX)
   find_program(KEYLOOM_WINE wine)
   if(KEYLOOM_WINE)
     set(wine_run ${CMAKE_BINARY_DIR}/wine-run)
+    # Wine hands a Windows program none of the QT_* variables; spelled
+    # WINEQT_* they arrive as QT_*. Programs draw off screen, unless the
+    # caller asks for Windows' own platform on a display
+    # (KEYLOOM_WINE_DISPLAY, e.g. an Xvfb's), with the fonts of one folder:
+    # Qt's offscreen platform on Windows reads fonts from there alone.
+    set(wine_qt_environment)
+    if(KEYLOOM_WITH_QT)
+      set(wine_fonts ${CMAKE_BINARY_DIR}/wine-fonts)
+      file(MAKE_DIRECTORY ${wine_fonts})
+      foreach(font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+                   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+        if(EXISTS ${font})
+          file(COPY ${font} DESTINATION ${wine_fonts})
+        endif()
+      endforeach()
+      set(wine_qt_environment
+          "export WINEQT_QPA_PLATFORM=\"\${KEYLOOM_WINE_QPA_PLATFORM:-offscreen}\" WINEQT_QPA_FONTDIR='Z:${wine_fonts}'\n"
+          "[ -n \"$QT_SCALE_FACTOR\" ] && export WINEQT_SCALE_FACTOR=\"$QT_SCALE_FACTOR\"\n")
+      string(JOIN "" wine_qt_environment ${wine_qt_environment})
+    endif()
     # Now and then, on a busy machine, a Wine program loses its connection
-    # to the Wine server before it starts ("wine client error"), or ends
-    # before its main runs, having printed nothing at all (every test
-    # program prints); those cases, and only once, are run again, so CI does
+    # to the Wine server before it starts ("wine client error"), Wine fails
+    # to load the program's system libraries (status c0000135, seen right
+    # after an X server came up), or the program ends before its main runs,
+    # having printed nothing at all (every test program prints); those
+    # cases, and only once, are run again, so CI does
     # not fail on them. Wine's output goes through files: the Wine services a
     # program starts live on and would hold a pipe open, and with it ctest.
     file(WRITE ${wine_run}
@@ -27,7 +67,9 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_UNIX)
       "export WINEPREFIX=\"${CMAKE_BINARY_DIR}/wineprefix\"\n"
       "export WINEDEBUG=-all\n"
       "export WINEDLLOVERRIDES='mscoree,mshtml='\n"
-      "unset DISPLAY WAYLAND_DISPLAY\n"
+      "${wine_qt_environment}"
+      "[ -n \"$KEYLOOM_WINE_DISPLAY\" ] && export DISPLAY=\"$KEYLOOM_WINE_DISPLAY\" || unset DISPLAY\n"
+      "unset WAYLAND_DISPLAY\n"
       "errors=$(mktemp)\n"
       "output=$(mktemp)\n"
       "trap 'rm -f \"$errors\" \"$output\"' EXIT\n"
@@ -37,7 +79,8 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_HOST_UNIX)
       "  cat \"$output\"\n"
       "  cat \"$errors\" >&2\n"
       "  if [ $status -ne 0 ] && [ $attempt = 1 ] &&\n"
-      "     { grep -q '^wine client error' \"$errors\" || { [ ! -s \"$output\" ] && [ ! -s \"$errors\" ]; }; }; then\n"
+      "     { grep -q -e '^wine client error' -e 'c0000135' \"$errors\" ||\n"
+      "       { [ ! -s \"$output\" ] && [ ! -s \"$errors\" ]; }; }; then\n"
       "    echo \"wine-run: Wine lost the program before it started (status $status); running it again\" >&2\n"
       "    continue\n"
       "  fi\n"
@@ -54,7 +97,10 @@ if(KEYLOOM_BUILD_TESTS)
   # the cross compiler like everything else; it names its targets GTest::*.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  # It is no Qt program: no moc for it.
+  set(CMAKE_AUTOMOC OFF)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set(CMAKE_AUTOMOC ${KEYLOOM_WITH_QT})
   # Tests are listed when ctest starts rather than after each link, so that
   # Wine runs outside the machine's build lock.
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

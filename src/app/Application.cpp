@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/Shell.h"
 #include "platform/SignalWatcher.h"
+#include "platform/WindowMark.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "ui/toolkit/UiApp.h"
 #include "widgets/CustomWidgets.h"
@@ -158,7 +160,12 @@ int RunKeyloom(int argc, char** argv) {
       break;
     case SingleInstance::Outcome::AlreadyRunning: {
       const QString answer = SingleInstance::AskRunningInstanceToRaise(instance.SocketPath());
-      std::printf("keyloom is already running (%s)\n", answer.isEmpty() ? "no answer" : answer.toUtf8().constData());
+      // A keyloom that does not answer still has its marked windows; where
+      // the system lets a start find them (Windows), they are raised from here.
+      QByteArray said = answer.toUtf8();
+      if (said.isEmpty())
+        said = platform::RaiseMarkedWindows(instanceName.toStdString()) > 0 ? "no answer; raised here" : "no answer";
+      std::printf("keyloom is already running (%s)\n", said.constData());
       return 0;
     }
     case SingleInstance::Outcome::Failed:
@@ -215,6 +222,11 @@ int RunKeyloom(int argc, char** argv) {
   LightingEffectSettings::Instance().SetFileWriter(&fileWriter);
   SideLightSettings::Instance().SetFileWriter(&fileWriter);
   MacroLibrary::Instance().SetFileWriter(&fileWriter);
+  // The session ends under a running keyloom: Windows ends the process as
+  // soon as its end-of-session message is answered, with no event loop to
+  // come, so what is still being saved is written before Qt answers.
+  QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &qapp,
+                   [&fileWriter] { fileWriter.Flush(std::chrono::milliseconds(2000)); });
   mainDlg = std::make_unique<CMainDlg>(*ui, instanceName, std::move(services));
   mainDlg->CreateFromLayout("LAYOUT:XML_MAINWND");
   // Failed saves show in the window, those of start-up included. The lighting

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 
@@ -15,6 +14,7 @@
 #include "platform/AtomicFileWriter.h"
 #include "platform/ExecutableFolder.h"
 #include "platform/InstanceLock.h"
+#include "platform/LocalPeer.h"
 #include "platform/RuntimeFolder.h"
 #include "ui/toolkit/ResourceProvider.h"
 #include "ui/toolkit/UiDefinition.h"
@@ -50,6 +50,12 @@ QString InstanceName() {
   return name.isEmpty() ? QStringLiteral("keyloom-instance") : name;
 }
 
+// Whether the instance's socket is there: a socket file, or on Windows a
+// named pipe that someone serves.
+bool SocketThere(const QString& socketPath) {
+  return platform::LocalSocketExists(QFile::encodeName(socketPath).toStdString());
+}
+
 }  // namespace
 
 int RunControlClient(int argc, char** argv, const ControlCommand& command) {
@@ -66,7 +72,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
   };
   const platform::InstanceLockState lock = platform::ProbeInstanceLock(lockPath);
   if (lock == platform::InstanceLockState::Free ||
-      (lock == platform::InstanceLockState::Unknown && !QFileInfo::exists(socketPath)))
+      (lock == platform::InstanceLockState::Unknown && !SocketThere(socketPath)))
     return Fail(kNotRunning, "keyloom is not running");
 
   // --show is the raise a second start asks for.
@@ -86,7 +92,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
     if (nobodyRuns()) return Fail(kNotRunning, "keyloom is not running");
     QThread::msleep(kPollMs);
   }
-  if (!answer && !QFileInfo::exists(socketPath)) return Fail(kNotRunning, "keyloom is not running");
+  if (!answer && !SocketThere(socketPath)) return Fail(kNotRunning, "keyloom is not running");
   if (!answer) return Fail(kNotRunning, "keyloom did not answer");
   if (show) {
     if (*answer == "none") return Fail(kNotRunning, "keyloom has no window to show yet; try again");
@@ -114,7 +120,7 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
       // Done once its socket is gone: the last thing a closing keyloom does,
       // after its files are saved.
       QDeadlineTimer ending(kQuitWaitMs);
-      while (QFileInfo::exists(socketPath)) {
+      while (SocketThere(socketPath)) {
         if (ending.hasExpired()) return Fail(kNotRunning, "keyloom did not end within 10 seconds");
         QThread::msleep(kPollMs);
       }

@@ -28,6 +28,16 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
+// `name` in `folder`, joined with the separator the folder's own name uses:
+// a Windows folder ("C:\Users\u\AppData\Roaming") gets a backslash, so the
+// paths keyloom shows read as the system writes them; '/' otherwise.
+std::string InFolder(const std::string& folder, const std::string& name) {
+  const bool backslashes = folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+  const char separator = backslashes ? '\\' : '/';
+  if (!folder.empty() && folder.back() == separator) return folder + name;
+  return folder + separator + name;
+}
+
 bool IsDirectory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(fs::path(path), ec);
@@ -57,6 +67,7 @@ FileLocationFacts GatherFacts() {
       (fs::path(facts.executableFolder) / KEYLOOM_INSTALL_DATA_RELATIVE).lexically_normal().string();
   facts.installDataFolder = WithoutTrailingSlashes(facts.installDataFolder);
   facts.installDataFolderHasResources = IsDirectory(facts.installDataFolder + "/" + kResourceFolder);
+  facts.systemConfigHome = platform::SystemConfigFolder();
   if (const char* value = std::getenv("XDG_CONFIG_HOME")) facts.xdgConfigHome = value;
   const char* home = std::getenv("HOME");
   facts.home = home && *home ? home : platform::AccountHomeFolder();
@@ -131,11 +142,14 @@ FileLocations DecideFileLocations(const FileLocationFacts& facts) {
                                  ? facts.installDataFolder
                                  : facts.executableFolder;
   const std::string configHome = ConfigHome(facts);
-  if (!configHome.empty()) locations.userFolder = configHome == "/" ? "/keyloom" : configHome + "/keyloom";
+  if (!configHome.empty()) locations.userFolder = InFolder(configHome, "keyloom");
   return locations;
 }
 
 std::string ConfigHome(const FileLocationFacts& facts) {
+  // The system's own place comes first: it is where the account keeps its
+  // settings, and the platform has made sure it is an absolute path.
+  if (!facts.systemConfigHome.empty()) return facts.systemConfigHome;
   // Only an absolute XDG_CONFIG_HOME counts; an empty or relative one is
   // treated as unset, as the base-directory rules ask.
   std::string configHome;
@@ -170,7 +184,7 @@ std::string UserFolder() { return CurrentFileLocations().userFolder; }
 
 std::string DataFilePath(const std::string& fileName) {
   const std::string& folder = CurrentFileLocations().userFolder;
-  return folder.empty() ? std::string() : folder + "/" + fileName;
+  return folder.empty() ? std::string() : InFolder(folder, fileName);
 }
 
 bool PrepareUserFolder(const FileLocations& locations) {

@@ -18,8 +18,9 @@ namespace keyloom {
 // is used read-only, and keyloom says so, rather than its macros vanishing
 // behind an empty folder elsewhere. Installed: anything else. The read-only resources come from the install's
 // data folder (or, failing that, from beside the executable), and the
-// user's files live in $XDG_CONFIG_HOME/keyloom; nothing is written into
-// the install.
+// user's files live in the user's configuration folder (ConfigHome: on
+// Windows %APPDATA%, elsewhere $XDG_CONFIG_HOME) under "keyloom"; nothing is
+// written into the install.
 
 // What the decision depends on, gathered from the system by
 // CurrentFileLocations.
@@ -35,6 +36,9 @@ struct FileLocationFacts {
   // The install's data folder (<bin>/../share/keyloom), and whether it holds uires/.
   std::string installDataFolder;
   bool installDataFolderHasResources = false;
+  // The system's own folder for the account's settings, where it has one
+  // (Windows: %APPDATA%); empty where the base-directory rules decide.
+  std::string systemConfigHome;
   std::optional<std::string> xdgConfigHome;  // unset: nullopt
   std::string home;                          // $HOME, or the account's home folder
 };
@@ -55,8 +59,9 @@ struct FileLocations {
 FileLocations DecideFileLocations(const FileLocationFacts& facts);
 
 // The user's configuration folder, without a trailing '/' ("/" for the
-// root): an absolute $XDG_CONFIG_HOME, else $HOME/.config; empty when
-// there is neither.
+// root): the system's own folder for it when it has one (Windows'
+// %APPDATA%), else an absolute $XDG_CONFIG_HOME, else $HOME/.config; empty
+// when there is none of them.
 std::string ConfigHome(const FileLocationFacts& facts);
 // The same for this process, from its environment.
 std::string CurrentConfigHome();

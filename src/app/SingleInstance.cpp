@@ -102,10 +102,14 @@ SingleInstance::Outcome SingleInstance::Acquire() {
   if (!Listen()) return Outcome::Failed;
   lock_ = std::move(taken.lock);
   // The folder changes when the socket goes; nothing wakes keyloom while it
-  // stays.
-  auto* watcher = new QFileSystemWatcher(this);
-  watcher->addPath(QFileInfo(SocketPath()).absolutePath());
-  connect(watcher, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::EnsureListening);
+  // stays. A named pipe (Windows) has no folder: it goes only with the
+  // server, which a connection's end looks at.
+  const QString socketFolder = QFileInfo(SocketPath()).absolutePath();
+  if (QFileInfo(socketFolder).isDir()) {
+    auto* watcher = new QFileSystemWatcher(this);
+    watcher->addPath(socketFolder);
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::EnsureListening);
+  }
   return Outcome::Acquired;
 }
 
@@ -136,7 +140,9 @@ void SingleInstance::EnsureListening() {
   // Listening changes the watched folder itself: that change, seen while
   // the new socket is being made, is not a server that went.
   if (relistening_) return;
-  if (server_ != nullptr && server_->isListening() && QFileInfo::exists(SocketPath())) return;
+  if (server_ != nullptr && server_->isListening() &&
+      platform::LocalSocketExists(QFile::encodeName(SocketPath()).toStdString()))
+    return;
   relistening_ = true;
   const bool listening = Listen();
   relistening_ = false;
@@ -259,6 +265,11 @@ std::optional<QByteArray> SingleInstance::Ask(const QString& socketPath, const Q
   }
   if (!platform::PeerIsThisUser(socket.socketDescriptor())) return std::nullopt;
   if (connected != nullptr) *connected = true;
+  // The request may show the running keyloom's window (a second start, or
+  // --show). That process runs in the background, and the system may let
+  // only the one the user just started come to the front: it hands on its
+  // right first.
+  platform::AllowPeerToComeForward(socket.socketDescriptor());
   socket.write(request + '\n');
   socket.flush();
   while (!socket.canReadLine()) {

@@ -23,6 +23,8 @@ class WindowActivationOrder;
 // One keyloom per user. The first instance holds an exclusive lock file in
 // the user's private runtime folder (platform::FindRuntimeFolder) and
 // listens on a local socket beside it, both named after the instance name.
+// On Windows the "folder" is a stem per user and session, the lock a named
+// mutex and the socket a named pipe, both named from it.
 // A later start finds the lock, asks the first over the socket to raise
 // every top-level window that carries the instance-name property (restore
 // it when minimised, show it when hidden, bring it to the front), and ends.

@@ -11,4 +11,11 @@ std::string AccountHomeFolder();
 // Whether this process may create and replace files in `folder`.
 bool FolderIsWritable(const std::string& folder);
 
+// Where the system keeps each account's program settings, when it has a
+// place of its own for them: on Windows the roaming application data
+// folder (%APPDATA%, "C:\Users\<name>\AppData\Roaming"). Empty where the
+// configuration home follows other rules (Linux: $XDG_CONFIG_HOME, else
+// ~/.config), or when the system cannot tell.
+std::string SystemConfigFolder();
+
 }  // namespace keyloom::platform

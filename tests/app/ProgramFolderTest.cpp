@@ -110,6 +110,78 @@ INSTANTIATE_TEST_SUITE_P(Table, DecideFileLocationsTable, testing::Values(
                  false, kShare, "/home/u/.config/keyloom", false, Config::Other}),
     [](const testing::TestParamInfo<LocationCase>& info) { return std::string(info.param.name); });
 
+// The same decision on Windows: an unpacked folder keeps everything beside
+// keyloom.exe; an install (<prefix>\bin\keyloom.exe beside
+// <prefix>\share\keyloom) keeps the user's files in %APPDATA%\keyloom.
+struct WindowsLocationCase {
+  const char* name;
+  bool writable;
+  bool hasConfig;
+  bool hasDataFiles;
+  bool besideHasResources;
+  bool installHasResources;
+  std::string appData;  // what the system names as the account's settings folder
+  std::optional<std::string> xdgConfigHome;
+  bool portable;
+  const char* resourceFolder;
+  const char* userFolder;
+};
+std::ostream& operator<<(std::ostream& os, const WindowsLocationCase& c) { return os << c.name; }
+
+class DecideFileLocationsOnWindows : public testing::TestWithParam<WindowsLocationCase> {};
+
+constexpr const char* kWinBin = "C:\\Program Files\\keyloom\\bin";
+constexpr const char* kWinShare = "C:\\Program Files\\keyloom\\share\\keyloom";
+constexpr const char* kUnpacked = "D:\\Tools\\keyloom";
+constexpr const char* kRoaming = "C:\\Users\\u\\AppData\\Roaming";
+
+TEST_P(DecideFileLocationsOnWindows, PicksTheFoldersFromTheFacts) {
+  const WindowsLocationCase& c = GetParam();
+  FileLocationFacts facts;
+  // An unpacked folder has no share\keyloom beside it; an install does.
+  facts.executableFolder = c.installHasResources ? kWinBin : kUnpacked;
+  facts.executableFolderWritable = c.writable;
+  facts.executableFolderHasConfig = c.hasConfig;
+  facts.executableFolderNamesConfig = c.hasConfig;
+  facts.executableFolderHasDataFiles = c.hasDataFiles;
+  facts.executableFolderHasResources = c.besideHasResources;
+  facts.installDataFolder = c.installHasResources ? kWinShare : "D:\\Tools\\share\\keyloom";
+  facts.installDataFolderHasResources = c.installHasResources;
+  facts.systemConfigHome = c.appData;
+  facts.xdgConfigHome = c.xdgConfigHome;
+  facts.home = "C:\\Users\\u";
+  const FileLocations locations = DecideFileLocations(facts);
+  EXPECT_EQ(locations.portable, c.portable);
+  EXPECT_EQ(locations.resourceFolder, c.resourceFolder);
+  EXPECT_EQ(locations.userFolder, c.userFolder);
+  EXPECT_EQ(locations.readOnly, locations.portable && !c.writable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DecideFileLocationsOnWindows, testing::Values(
+    // keyloom.exe, uires\ and config.xml unpacked side by side, writable.
+    WindowsLocationCase{"UnpackedWritableFolderIsPortable", true, true, false, true, false, kRoaming, kUnset,
+                        true, kUnpacked, kUnpacked},
+    WindowsLocationCase{"UnpackedFolderKeepsItsDataFilesEvenReadOnly", false, true, true, true, false, kRoaming,
+                        kUnset, true, kUnpacked, kUnpacked},
+    // The installer's layout: nothing of the user's beside keyloom.exe.
+    WindowsLocationCase{"InstallKeepsTheUsersFilesInAppData", false, false, false, false, true, kRoaming, kUnset,
+                        false, kWinShare, "C:\\Users\\u\\AppData\\Roaming\\keyloom"},
+    WindowsLocationCase{"InstallThatTheUserMayWriteStillUsesAppData", true, false, false, false, true, kRoaming,
+                        kUnset, false, kWinShare, "C:\\Users\\u\\AppData\\Roaming\\keyloom"},
+    // A Unix-like shell's XDG_CONFIG_HOME does not move a Windows user's files.
+    WindowsLocationCase{"AppDataWinsOverXdgConfigHome", false, false, false, false, true, kRoaming,
+                        std::optional<std::string>("/home/u/.config"), false, kWinShare,
+                        "C:\\Users\\u\\AppData\\Roaming\\keyloom"},
+    WindowsLocationCase{"AppDataAtADrivesRoot", false, false, false, false, true, "E:\\", kUnset, false, kWinShare,
+                        "E:\\keyloom"},
+    WindowsLocationCase{"AppDataOnAServer", false, false, false, false, true, "\\\\srv\\profiles\\u", kUnset,
+                        false, kWinShare, "\\\\srv\\profiles\\u\\keyloom"},
+    // Unpacked where it cannot write, without the user's files: resources
+    // from beside keyloom.exe, the user's files in %APPDATA%.
+    WindowsLocationCase{"ReadOnlyUnpackedFolderUsesAppData", false, true, false, true, false, kRoaming, kUnset,
+                        false, kUnpacked, "C:\\Users\\u\\AppData\\Roaming\\keyloom"}),
+    [](const testing::TestParamInfo<WindowsLocationCase>& info) { return std::string(info.param.name); });
+
 TEST(DecideFileLocations, WithoutDataFilesPortableNeedsBothAWritableFolderAndAConfig) {
   // The two facts are not interchangeable: each alone leaves keyloom installed.
   for (const auto& [writable, hasConfig] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {

@@ -24,4 +24,13 @@ bool RemoveLeftoverSocket(const std::string& path) {
   return S_ISSOCK(st.st_mode) && unlink(path.c_str()) == 0;
 }
 
+bool LocalSocketExists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Any process of the session may raise its windows; the window manager
+// decides the rest.
+bool AllowPeerToComeForward(intptr_t) { return true; }
+
 }  // namespace keyloom::platform

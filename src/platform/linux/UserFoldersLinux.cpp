@@ -19,4 +19,7 @@ std::string AccountHomeFolder() {
 
 bool FolderIsWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
 
+// The base-directory rules decide (XDG_CONFIG_HOME, else ~/.config).
+std::string SystemConfigFolder() { return {}; }
+
 }  // namespace keyloom::platform

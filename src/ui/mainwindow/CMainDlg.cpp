@@ -10,6 +10,7 @@
 #include "protocol/KeyboardReports.h"
 #include "runtime/SimpleRunable.h"
 #include "ui/mainwindow/FirmwareText.h"
+#include "ui/mainwindow/InstanceMark.h"
 #include "ui/mainwindow/KeyLabelText.h"
 #include "ui/mainwindow/SaveNoticeText.h"
 #include "ui/toolkit/SButton.h"
@@ -112,7 +113,7 @@ bool CMainDlg::OnEvent(ui::EventArgs& event) { return EventMap().Dispatch(*this,
 
 int CMainDlg::OnInitDialog() {
   // 1. A second start finds this window by the instance-name property.
-  setProperty(instanceName_.toUtf8().constData(), 1);
+  mark_ = std::make_unique<InstanceMark>(this, instanceName_);
   // 2. Device-change notifications.
   if (services_.createNotifier) notifier_ = services_.createNotifier(this);
   if (notifier_) connect(notifier_.get(), &platform::DeviceNotifier::deviceChanged, this, &CMainDlg::OnDeviceChange);
@@ -479,7 +480,7 @@ void CMainDlg::OnDestroy() {
   worker_.Stop();
   // What the user changed last still reaches the keyboard, if it can soon.
   deviceThread_.WaitUntilIdle(std::chrono::milliseconds(500));
-  setProperty(instanceName_.toUtf8().constData(), QVariant());
+  mark_.reset();
 }
 
 }  // namespace keyloom

@@ -25,6 +25,7 @@
 #include "protocol/DeviceCommandThread.h"
 #include "runtime/SimpleThread.h"
 #include "ui/mainwindow/ILightingSender.h"
+#include "ui/mainwindow/InstanceMark.h"
 #include "ui/macroeditor/MacroRecordDlg.h"
 #include "ui/mainwindow/LightingPanel.h"
 #include "ui/toolkit/EventMap.h"
@@ -164,6 +165,8 @@ class CMainDlg : public ui::SHostWnd,
   int TouchSideLight(int32_t, int32_t, const uint8_t*, uint32_t);
 
   QString instanceName_;
+  // The instance-name property, from set-up until the window goes.
+  std::unique_ptr<InstanceMark> mark_;
   Services services_;
   HidDevice device_;
   CommandPacer pacer_;

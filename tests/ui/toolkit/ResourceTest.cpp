@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -10,7 +11,8 @@ namespace {
 using Resources = ToolkitFixture;
 
 TEST_F(Resources, IndexLookupIgnoresLetterCaseOfTypeAndName) {
-  const QString expected = QString::fromStdString(dir_.File("uires/layout/test.xml"));
+  // Paths come with Qt's separators, also on Windows.
+  const QString expected = QDir::fromNativeSeparators(QString::fromStdString(dir_.File("uires/layout/test.xml")));
   EXPECT_EQ(app_.resources().PathOf("LAYOUT:XML_TEST"), expected);
   EXPECT_EQ(app_.resources().PathOf("layout:xml_test"), expected);
   EXPECT_EQ(app_.resources().PathOf("Layout", "Xml_Test"), expected);
