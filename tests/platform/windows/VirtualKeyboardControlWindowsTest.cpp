@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,8 +63,9 @@ TEST(VirtualKeyboardControlWindows, WritersOneAfterAnother_DriveTheKeyboard) {
   EXPECT_EQ(FirmwareMinor(keyboard), 7);
 }
 
-// A control waiting for its next writer costs the event loop nothing: the
-// thread sleeps instead of waking for the pipe again and again.
+// A control waiting for its next writer costs nothing: the process sleeps
+// instead of waking for the pipe again and again (the notifier's waits run
+// on the system's thread pool, so the whole process is measured).
 TEST(VirtualKeyboardControlWindows, IdleControl_LetsTheEventLoopSleep) {
   App();
   VirtualKeyboard keyboard;
@@ -73,15 +75,16 @@ TEST(VirtualKeyboardControlWindows, IdleControl_LetsTheEventLoopSleep) {
   ASSERT_TRUE(WriteToControlPipe(PipeName(), "firmware 1.9\n", 5000, &why)) << why;
   EXPECT_TRUE(ServeUntil([&] { return FirmwareMinor(keyboard) == 9; }));
   FILETIME created, exited, kernelBefore, userBefore, kernelAfter, userAfter;
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelBefore, &userBefore);
-  QDeadlineTimer idle(500);
-  while (!idle.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernelAfter, &userAfter);
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernelBefore, &userBefore);
+  QEventLoop idle;  // runs as keyloom's loop does, for half a second
+  QTimer::singleShot(500, &idle, &QEventLoop::quit);
+  idle.exec();
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernelAfter, &userAfter);
   const auto ticks = [](const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   };
   const uint64_t busy = ticks(kernelAfter) - ticks(kernelBefore) + ticks(userAfter) - ticks(userBefore);
-  EXPECT_LT(busy, 2000000u) << "100 ns ticks of processor time in half a second of idling";
+  EXPECT_LT(busy, 1000000u) << "100 ns ticks of processor time in half a second of idling";
 }
 
 }  // namespace
