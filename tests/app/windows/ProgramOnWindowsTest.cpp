@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ControlPipe.h"
 #include "support/TempDir.h"
 
 namespace keyloom {
@@ -140,20 +141,8 @@ class WindowsProgram : public testing::Test {
   // Writes lines into the virtual keyboard's control pipe, as a command
   // prompt's `echo tap F5 > \\.\pipe\...` would.
   void Control(const std::string& lines) const {
-    const std::wstring name(control_.begin(), control_.end());
-    QDeadlineTimer deadline(10000);
-    HANDLE pipe = INVALID_HANDLE_VALUE;
-    while (!deadline.hasExpired()) {
-      pipe = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      if (pipe != INVALID_HANDLE_VALUE) break;
-      if (GetLastError() == ERROR_PIPE_BUSY) WaitNamedPipeW(name.c_str(), 1000);
-      else QThread::msleep(20);
-    }
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << "the control pipe " << control_ << " is not there";
-    DWORD written = 0;
-    EXPECT_TRUE(WriteFile(pipe, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr));
-    EXPECT_EQ(written, lines.size());
-    CloseHandle(pipe);
+    std::string why;
+    EXPECT_TRUE(platform::WriteToControlPipe(control_, lines, 10000, &why)) << control_ << ": " << why;
   }
 
   void UnplugAndExpectACleanEnd(QProcess* p) {
@@ -171,7 +160,7 @@ class WindowsProgram : public testing::Test {
 
   test::TempDir folder_;
   const fs::path program_ = folder_.path() / "program";
-  const fs::path log_ = folder_.path() / "keyboard.log";
+  fs::path log_ = folder_.path() / "keyboard.log";
   std::string control_;
   std::vector<QProcess*> processes_;
 };
@@ -186,6 +175,19 @@ TEST_F(WindowsProgram, StartupTrafficReachesTheKeyboardAndTheSettingsAreKeptBesi
   EXPECT_NE(ReadWhole(program_ / "ledeffect.xml").find("<effect sel=\"20\">"), std::string::npos);
   EXPECT_NE(ReadWhole(program_ / "sidemodel.xml").find("<effect sel=\"0\">"), std::string::npos);
   EXPECT_FALSE(fs::exists(program_ / "macro.xml"));
+  UnplugAndExpectACleanEnd(keyloom);
+}
+
+// The log's path comes through the environment's wide text and is opened
+// by its wide name: a folder named in any language holds it.
+TEST_F(WindowsProgram, TheKeyboardLogMayLiveInAFolderNamedInAnyLanguage) {
+  const fs::path folder = folder_.path() / fs::path(u8"журнал 键盘");
+  fs::create_directories(folder);
+  log_ = folder / fs::path(u8"клавиатура.log");
+  QProcess* keyloom = StartKeyloom();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{log_.filename().string()});
   UnplugAndExpectACleanEnd(keyloom);
 }
 

@@ -239,6 +239,36 @@ TEST(ControlPipeWindows, NameInAnyLetterCaseAndLanguage_IsServed) {
   EXPECT_EQ(received.lines, std::vector<std::string>{"tap F5"});
 }
 
+// What the documentation tells a person to type: `echo` in a command
+// prompt, one command after another, each a writer of its own.
+TEST(ControlPipeWindows, CommandPromptEcho_ArrivesAsLines) {
+  const std::string name = FreshPipeName();
+  const std::unique_ptr<IControlPipe> pipe = Open(name);
+  ASSERT_NE(pipe, nullptr);
+  std::wstring wideName;
+  ASSERT_TRUE(windows::WidenUtf8(name, wideName));
+  std::thread prompt([&] {
+    for (const std::wstring command : {L"tap F5", L"unplug"}) {
+      std::wstring line = L"cmd.exe /c echo " + command + L"> " + wideName;
+      STARTUPINFOW startup{};
+      startup.cb = sizeof startup;
+      PROCESS_INFORMATION process{};
+      ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                                 &startup, &process));
+      EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+      DWORD status = 1;
+      GetExitCodeProcess(process.hProcess, &status);
+      EXPECT_EQ(status, 0u);
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+  });
+  Received received;
+  Serve(*pipe, received, 2, 30s);
+  prompt.join();
+  EXPECT_EQ(received.lines, (std::vector<std::string>{"tap F5\r", "unplug\r"}));
+}
+
 // Another program serving the name first would read what is meant for the
 // keyboard: keyloom does not join it, and the first server goes on.
 TEST(ControlPipeWindows, NameServedAlready_IsRefused) {
