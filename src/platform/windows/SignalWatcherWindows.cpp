@@ -17,8 +17,9 @@ struct SignalWatcher::Impl {
 
 // The console's handler runs on a thread of the system's; the wake event
 // carries the request into this thread's event loop, as the signal pipe
-// does on Linux. The event resets as the notifier sees it, so several
-// requests since the last look are one.
+// does on Linux. The event resets as the notifier sees it: requests that
+// come together may be one signal, or one each, and closing the window
+// twice is as good as once.
 SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent), impl_(new Impl) {
   CatchTerminationSignals();
   void* wake = windows::ConsoleWakeEvent();

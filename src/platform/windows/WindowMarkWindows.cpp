@@ -44,7 +44,9 @@ int RaiseMarkedWindows(const std::string& name) {
     // Asynchronous for another process's window: a keyloom that hangs
     // (which is why it did not answer) must not hang this start too.
     const bool own = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
-    const auto show = [window, own](int command) { own ? ShowWindow(window, command) : ShowWindowAsync(window, command); };
+    const auto show = [window, own](int command) {
+      return own ? ShowWindow(window, command) : ShowWindowAsync(window, command);
+    };
     if (IsIconic(window))
       show(SW_RESTORE);
     else if (!IsWindowVisible(window))
