@@ -39,9 +39,11 @@ std::string ThroughADocument(const MacroLibrary& library) {
 
 std::wstring AnyName(std::mt19937& random) {
   // Letters that need escaping, control characters, a NUL that ends the
-  // value, letters of every UTF-8 length.
-  static const wchar_t pool[] = {L'a', L'Z', L' ', L'&', L'<', L'>', L'"', L'\'', L'\t', L'\n', L'\r', L'\x01',
-                                 L'\x1f', L'\0', L'\u00fc', L'\u4e2d', L'\U0001F3B9', L';', L'#'};
+  // value, letters of every UTF-8 length (the last one a surrogate pair
+  // where wchar_t is 16 bits wide).
+  static const std::wstring pool[] = {L"a", L"Z", L" ", L"&", L"<", L">", L"\"", L"'", L"\t", L"\n", L"\r",
+                                      L"\x01", L"\x1f", std::wstring(1, L'\0'), L"\u00fc", L"\u4e2d",
+                                      L"\U0001F3B9", L";", L"#"};
   std::wstring name;
   const int length = static_cast<int>(random() % 8);
   for (int i = 0; i < length; ++i) name += pool[random() % std::size(pool)];
