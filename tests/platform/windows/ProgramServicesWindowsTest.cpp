@@ -29,13 +29,8 @@
 namespace keyloom {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_windows_program_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The test main's application object, which lives for the whole run.
+QApplication& App() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 // Serves the event loop until `done` or a generous deadline.
 bool ServeUntil(const std::function<bool()>& done) {

@@ -20,13 +20,8 @@
 namespace keyloom::platform {
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "platform_windows_virtual_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
+// The test main's application object, which lives for the whole run.
+QCoreApplication& App() { return *static_cast<QCoreApplication*>(QCoreApplication::instance()); }
 
 bool ServeUntil(const std::function<bool()>& done) {
   QDeadlineTimer deadline(10000);
