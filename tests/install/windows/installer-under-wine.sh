@@ -4,11 +4,15 @@
 # user's programs folder with a Start-menu entry and an uninstaller; the
 # installed program starts, and keeps its settings in %APPDATA%\keyloom; the
 # uninstaller removes the program and leaves the user's settings; the
-# portable archive is the program folder. All in a Wine prefix of its own.
+# portable archive is the program folder; keyloom's object code relinks
+# with the Qt it names into a keyloom.exe that runs. All in a Wine prefix of
+# its own.
 #
-#   installer-under-wine.sh <build folder>
+#   installer-under-wine.sh <build folder> <source folder> <Qt for Windows>
 set -uo pipefail
 build=$1
+source=$2
+qt=$3
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset DISPLAY WAYLAND_DISPLAY
@@ -77,5 +81,12 @@ mkdir "$work/portable"
 folder=$(ls -d "$work"/portable/keyloom-*-win64)
 check "the archive holds the portable program folder" \
   test -f "$folder/keyloom.exe" -a -f "$folder/config.xml" -a -d "$folder/uires"
+
+# Qt's licence: the relink archive's object code and command make a
+# keyloom.exe again with the Qt given.
+cmake -DBUILD="$build" -DQT="$qt" -DOUT="$work/relink" -P "$source/packaging/windows/RelinkKit.cmake" >"$work/kit.log" 2>&1
+(cd "$work/relink" && QT=$qt ./relink.sh) >"$work/relink.log" 2>&1
+check "keyloom relinks from its object code" test -f "$work/relink/keyloom.exe"
+check "and the relinked keyloom runs" sh -c "wine '$work/relink/keyloom.exe' --version 2>/dev/null | grep -q '^keyloom '"
 
 [ $failures -eq 0 ] || { echo "$failures checks failed" >&2; exit 1; }
