@@ -16,6 +16,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/LocalPeer.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/UserFolders.h"
 #include "ui/toolkit/ResourceProvider.h"
 #include "ui/toolkit/UiDefinition.h"
 
@@ -134,6 +135,12 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
 
 int RunAutostartSwitch(int argc, char** argv, bool on) {
   QCoreApplication app(argc, argv);
+  // An entry the desktop never reads would be a switch that does nothing:
+  // say so instead, and change nothing.
+  if (!platform::DesktopReadsAutostartEntries()) {
+    std::fprintf(stderr, "keyloom: starting at login cannot be switched here yet; nothing was changed\n");
+    return 1;
+  }
   const std::unique_ptr<platform::IAtomicFileWriter> writer = platform::MakeAtomicFileWriter();
   const AutostartResult result = SwitchAutostart(on, CurrentConfigHome(), ProgramFolder() + "/keyloom", *writer);
   std::fprintf(result.ok ? stdout : stderr, "%s%s\n", result.ok ? "" : "keyloom: ", result.message.c_str());

@@ -18,4 +18,9 @@ bool FolderIsWritable(const std::string& folder);
 // ~/.config), or when the system cannot tell.
 std::string SystemConfigFolder();
 
+// Whether the desktop starts, at login, the programs that XDG autostart
+// entries name ($XDG_CONFIG_HOME/autostart): Linux desktops do; Windows
+// starts programs at login by other means.
+bool DesktopReadsAutostartEntries();
+
 }  // namespace keyloom::platform

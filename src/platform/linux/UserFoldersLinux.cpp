@@ -22,4 +22,6 @@ bool FolderIsWritable(const std::string& folder) { return ::access(folder.c_str(
 // The base-directory rules decide (XDG_CONFIG_HOME, else ~/.config).
 std::string SystemConfigFolder() { return {}; }
 
+bool DesktopReadsAutostartEntries() { return true; }
+
 }  // namespace keyloom::platform

@@ -60,6 +60,8 @@ bool FolderIsWritable(const std::string& folder) {
   return false;
 }
 
+bool DesktopReadsAutostartEntries() { return false; }
+
 std::string SystemConfigFolder() {
   return Utf8(windows::ConfigFolderFrom(Environment(L"APPDATA"), KnownFolder(FOLDERID_RoamingAppData)));
 }

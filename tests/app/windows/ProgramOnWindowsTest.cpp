@@ -246,6 +246,20 @@ TEST_F(WindowsProgram, WithNoKeyloomRunningTheCommandLineSaysSo) {
   EXPECT_NE(status.err, "");
 }
 
+// Windows never reads the desktop entry that switches starting at login on
+// Linux: the switch says so and writes nothing, rather than answer success.
+TEST_F(WindowsProgram, StartingAtLoginIsRefusedRatherThanSwitchedWhereNothingWouldStart) {
+  const fs::path appData = QProcessEnvironment::systemEnvironment().value("APPDATA").toStdWString();
+  ASSERT_FALSE(appData.empty());
+  for (const char* state : {"on", "off"}) {
+    const Outcome outcome = Run({"--autostart", state});
+    EXPECT_EQ(outcome.exitCode, 1) << state;
+    EXPECT_EQ(outcome.out, "") << state;
+    EXPECT_NE(outcome.err.find("starting at login cannot be switched here"), std::string::npos) << outcome.err;
+  }
+  EXPECT_FALSE(fs::exists(appData / "autostart" / "org.keyloom.keyloom.desktop"));
+}
+
 TEST_F(WindowsProgram, AKeyTypedOnTheKeyboardPlaysItsAssignmentAndOthersPass) {
   std::ofstream(program_ / "record.xml") << "<?xml version=\"1.0\"?>\n"
                                             "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"B\">\n"
