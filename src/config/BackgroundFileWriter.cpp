@@ -5,73 +5,48 @@
 namespace keyloom {
 
 BackgroundFileWriter::BackgroundFileWriter(std::unique_ptr<platform::IAtomicFileWriter> target)
-    : target_(std::move(target)), thread_([this] { Loop(); }) {}
+    : target_(std::move(target)),
+      queue_({
+          // A newer content of a file still waiting takes the older one's place.
+          .fold =
+              [](std::deque<Pending>& waiting, const Pending& newer) {
+                for (Pending& pending : waiting) {
+                  if (pending.path == newer.path) {
+                    pending.bytes = newer.bytes;
+                    return true;
+                  }
+                }
+                return false;
+              },
+          .due = {},
+          .execute = [this](const Pending& pending) { Save(pending); },
+          // Stopping still writes what is queued: nothing the user changed is lost.
+          .finishOnStop = true,
+      }) {}
 
-BackgroundFileWriter::~BackgroundFileWriter() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
+BackgroundFileWriter::~BackgroundFileWriter() { queue_.Stop(); }
 
 bool BackgroundFileWriter::Write(const std::string& path, std::string_view bytes) {
-  {
-    const std::lock_guard lock(mutex_);
-    bool merged = false;
-    for (Pending& pending : queue_) {
-      if (pending.path == path) {
-        pending.bytes.assign(bytes);
-        ++replaced_;
-        merged = true;
-        break;
-      }
-    }
-    if (!merged) queue_.push_back({path, std::string(bytes)});
-  }
-  changed_.notify_all();
+  queue_.Push({path, std::string(bytes)});
   return true;
 }
 
-void BackgroundFileWriter::Loop() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    // Stopping still writes what is queued: nothing the user changed is lost.
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) break;
-    const Pending pending = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    const bool written = target_ != nullptr && target_->Write(pending.path, pending.bytes);
-    // Read on this thread, right after the write that set it.
-    if (!written) SaveFailures().Report(pending.path, platform::LastFileStatus());
-    lock.lock();
-    if (!written) ++failed_;
-    busy_ = false;
-    if (queue_.empty()) idle_.notify_all();
-  }
-  idle_.notify_all();
+void BackgroundFileWriter::Save(const Pending& pending) {
+  const bool written = target_ != nullptr && target_->Write(pending.path, pending.bytes);
+  if (written) return;
+  // Read on this thread, right after the write that set it.
+  SaveFailures().Report(pending.path, platform::LastFileStatus());
+  ++failed_;
 }
 
 bool BackgroundFileWriter::CreateNew(const std::string& path, std::string_view bytes) {
   return target_ != nullptr ? target_->CreateNew(path, bytes) : IAtomicFileWriter::CreateNew(path, bytes);
 }
 
-bool BackgroundFileWriter::Flush(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, timeout, [this] { return queue_.empty() && !busy_; });
-}
+bool BackgroundFileWriter::Flush(std::chrono::milliseconds timeout) { return queue_.WaitUntilIdle(timeout); }
 
-uint64_t BackgroundFileWriter::Replaced() const {
-  const std::lock_guard lock(mutex_);
-  return replaced_;
-}
+uint64_t BackgroundFileWriter::Replaced() const { return queue_.Folded(); }
 
-uint64_t BackgroundFileWriter::Failed() const {
-  const std::lock_guard lock(mutex_);
-  return failed_;
-}
+uint64_t BackgroundFileWriter::Failed() const { return failed_; }
 
 }  // namespace keyloom

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <chrono>
-#include <deque>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/AtomicFileWriter.h"
+#include "runtime/QueueThread.h"
 
 namespace keyloom {
 
@@ -47,18 +46,12 @@ class BackgroundFileWriter : public platform::IAtomicFileWriter {
     std::string path;
     std::string bytes;
   };
-  void Loop();
+  void Save(const Pending& pending);
 
   std::unique_ptr<platform::IAtomicFileWriter> target_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::condition_variable idle_;
-  std::deque<Pending> queue_;
-  bool busy_ = false;
-  bool stopping_ = false;
-  uint64_t replaced_ = 0;
-  uint64_t failed_ = 0;
-  std::thread thread_;
+  std::atomic<uint64_t> failed_{0};
+  // Last: its thread starts once everything it reaches exists.
+  QueueThread<Pending> queue_;
 };
 
 }  // namespace keyloom

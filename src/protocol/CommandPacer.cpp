@@ -4,11 +4,6 @@ namespace keyloom {
 
 CommandPacer::CommandPacer(MonotonicClock& clock) : clock_(clock) {}
 
-void CommandPacer::Wait() {
-  const int64_t wait = RemainingMs();
-  if (wait > 0) clock_.SleepMs(wait);
-}
-
 int64_t CommandPacer::RemainingMs() {
   const int64_t elapsed = clock_.NowMs() - last_;
   if (elapsed >= kGapMs) return 0;

@@ -16,10 +16,9 @@ class CommandPacer {
 
   explicit CommandPacer(MonotonicClock& clock = SystemMonotonicClock());
 
-  // Sleeps until 100 ms have passed since the last command; never longer
-  // than 100 ms, also when the clock reads earlier than the stored time.
-  void Wait();
-  // How long Wait would sleep now, in milliseconds (0 to 100).
+  // How long the next command must still wait, in milliseconds: until
+  // 100 ms have passed since the last command, never longer than 100 ms,
+  // also when the clock reads earlier than the stored time.
   int64_t RemainingMs();
   // Records now as the time of the last command.
   void SetNow();

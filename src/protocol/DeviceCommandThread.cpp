@@ -17,7 +17,28 @@ bool TakesCommands(uint16_t featureReportByteLength) { return featureReportByteL
 }  // namespace
 
 DeviceCommandThread::DeviceCommandThread(HidDevice& device, CommandPacer& pacer, ReplyHandler onReply)
-    : device_(device), pacer_(pacer), onReply_(std::move(onReply)), thread_([this] { Loop(); }) {}
+    : device_(device),
+      pacer_(pacer),
+      onReply_(std::move(onReply)),
+      queue_({
+          // Only the last waiting command can take the new report: one
+          // further back would carry the new state past the commands queued
+          // after it (an effect overtaking a side-light change asked for
+          // before it).
+          .fold =
+              [](std::deque<Command>& waiting, const Command& newer) {
+                if (!IsPaced(newer.kind) || waiting.empty() || waiting.back().kind != newer.kind) return false;
+                waiting.back().report = newer.report;
+                return true;
+              },
+          .due = [this](const Command& head) -> std::optional<std::chrono::steady_clock::time_point> {
+            if (!IsPaced(head.kind)) return std::nullopt;
+            return std::chrono::steady_clock::now() + std::chrono::milliseconds(pacer_.RemainingMs());
+          },
+          .execute = [this](const Command& command) { Execute(command); },
+          // Commands for a keyboard being left behind are dropped.
+          .finishOnStop = false,
+      }) {}
 
 DeviceCommandThread::~DeviceCommandThread() { Stop(); }
 
@@ -39,55 +60,7 @@ void DeviceCommandThread::SendUnpaced(const KeyboardReport& report) { Enqueue({K
 
 void DeviceCommandThread::Write(const KeyboardReport& report) { Enqueue({Kind::Write, report, {}, {}}); }
 
-void DeviceCommandThread::Enqueue(Command command) {
-  {
-    const std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    // Only the last waiting command can take the new report: one further
-    // back would carry the new state past the commands queued after it (an
-    // effect overtaking a side-light change asked for before it).
-    if (IsPaced(command.kind) && !queue_.empty() && queue_.back().kind == command.kind) {
-      queue_.back().report = command.report;
-      ++replaced_;
-      return;
-    }
-    queue_.push_back(std::move(command));
-  }
-  changed_.notify_all();
-}
-
-void DeviceCommandThread::Loop() {
-  std::unique_lock lock(mutex_);
-  // When the lighting command at the head may go; fixed once per head, so a
-  // replaced report keeps its place in time.
-  bool headTimed = false;
-  std::chrono::steady_clock::time_point headDue{};
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) break;
-    if (IsPaced(queue_.front().kind)) {
-      if (!headTimed) {
-        headDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(pacer_.RemainingMs());
-        headTimed = true;
-      }
-      if (std::chrono::steady_clock::now() < headDue) {
-        changed_.wait_until(lock, headDue);
-        continue;
-      }
-    }
-    headTimed = false;
-    const Command command = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    Execute(command);
-    lock.lock();
-    busy_ = false;
-    if (queue_.empty()) idle_.notify_all();
-  }
-  busy_ = false;
-  idle_.notify_all();
-}
+void DeviceCommandThread::Enqueue(Command command) { queue_.Push(std::move(command)); }
 
 DeviceReply DeviceCommandThread::OpenAndQuery(DeviceReply::Kind kind, const std::function<bool()>& open) {
   DeviceReply reply;
@@ -151,25 +124,10 @@ void DeviceCommandThread::Execute(const Command& command) {
   }
 }
 
-bool DeviceCommandThread::WaitUntilIdle(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, timeout, [this] { return (queue_.empty() && !busy_) || stopping_; });
-}
+bool DeviceCommandThread::WaitUntilIdle(std::chrono::milliseconds timeout) { return queue_.WaitUntilIdle(timeout); }
 
-void DeviceCommandThread::Stop() {
-  {
-    const std::lock_guard lock(mutex_);
-    if (stopping_ && !thread_.joinable()) return;
-    stopping_ = true;
-    queue_.clear();
-  }
-  changed_.notify_all();
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
+void DeviceCommandThread::Stop() { queue_.Stop(); }
 
-uint64_t DeviceCommandThread::Replaced() const {
-  const std::lock_guard lock(mutex_);
-  return replaced_;
-}
+uint64_t DeviceCommandThread::Replaced() const { return queue_.Folded(); }
 
 }  // namespace keyloom

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "device/HidDevice.h"
 #include "protocol/CommandPacer.h"
 #include "protocol/KeyboardReports.h"
+#include "runtime/QueueThread.h"
 
 namespace keyloom {
 
@@ -100,7 +96,6 @@ class DeviceCommandThread {
   };
 
   void Enqueue(Command command);
-  void Loop();
   void Execute(const Command& command);
   DeviceReply OpenAndQuery(DeviceReply::Kind kind, const std::function<bool()>& open);
   static bool IsPaced(Kind kind) { return kind == Kind::Lighting || kind == Kind::SideLight; }
@@ -108,15 +103,8 @@ class DeviceCommandThread {
   HidDevice& device_;
   CommandPacer& pacer_;
   ReplyHandler onReply_;
-
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::condition_variable idle_;
-  std::deque<Command> queue_;
-  bool busy_ = false;
-  bool stopping_ = false;
-  uint64_t replaced_ = 0;
-  std::thread thread_;
+  // Last: its thread starts once everything it reaches exists.
+  QueueThread<Command> queue_;
 };
 
 }  // namespace keyloom

@@ -1,7 +1,6 @@
 #include "protocol/MonotonicClock.h"
 
 #include <chrono>
-#include <thread>
 
 namespace keyloom {
 namespace {
@@ -12,9 +11,6 @@ class SteadyClock : public MonotonicClock {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-  }
-  void SleepMs(int64_t milliseconds) override {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 };
 

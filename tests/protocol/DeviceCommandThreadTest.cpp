@@ -29,6 +29,21 @@ struct Logged {
   std::string bytes;
 };
 
+// The virtual keyboard, with every feature transfer taking `delayMs` of
+// real time before the keyboard takes (and logs) the report.
+class SlowFeatureTransfers : public platform::VirtualHidPlatform {
+ public:
+  SlowFeatureTransfers(VirtualKeyboard& keyboard, const std::atomic<int>& delayMs)
+      : VirtualHidPlatform(keyboard), delayMs_(delayMs) {}
+  bool SetFeature(platform::HidHandle handle, const uint8_t* data, size_t length) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_.load()));
+    return VirtualHidPlatform::SetFeature(handle, data, length);
+  }
+
+ private:
+  const std::atomic<int>& delayMs_;
+};
+
 class DeviceCommandThreadTest : public ::testing::Test {
  protected:
   DeviceCommandThreadTest() { keyboard_.SetReplugOnFactoryReset(false); }
@@ -85,7 +100,8 @@ class DeviceCommandThreadTest : public ::testing::Test {
   test::TempDir dir_;
   std::string logPath_ = dir_.File("keyboard.log");
   VirtualKeyboard keyboard_{logPath_};
-  platform::VirtualHidPlatform hid_{keyboard_};
+  std::atomic<int> transferDelayMs_{0};
+  SlowFeatureTransfers hid_{keyboard_, transferDelayMs_};
   HidDevice device_{hid_};
   CommandPacer pacer_;
   std::mutex repliesMutex_;
@@ -134,6 +150,21 @@ TEST_F(DeviceCommandThreadTest, LightingCommandsKeepTheirOrderAndAreAtLeast100Ms
   const std::vector<Logged> lighting = Lighting();
   ASSERT_EQ(lighting.size(), 3u);
   for (size_t i = 1; i < lighting.size(); ++i) EXPECT_GE(lighting[i].ms - lighting[i - 1].ms, 99) << i;
+}
+
+// The keyboard needs the pause after it has taken a command: a transfer
+// that takes 60 ms puts the next command 60 + 100 ms after the first, not
+// 100 ms after the first began.
+TEST_F(DeviceCommandThreadTest, ThePauseIsCountedFromTheEndOfATransferNotItsStart) {
+  ConnectAndWait();
+  transferDelayMs_ = 60;
+  thread_.SendLightingEffect(Effect(1));
+  thread_.SendSideLight(Side(0x35));
+  ASSERT_TRUE(thread_.WaitUntilIdle(3s));
+  const std::vector<Logged> lighting = Lighting();
+  ASSERT_EQ(lighting.size(), 2u);
+  // Each is logged as the transfer ends.
+  EXPECT_GE(lighting[1].ms - lighting[0].ms, 60 + 100 - 1);
 }
 
 TEST_F(DeviceCommandThreadTest, TheLastWaitingLightingCommandIsReplacedByANewerOneOfItsKind) {

@@ -1,7 +1,7 @@
 // keyloom's HID backend against the real kernel: a uhid keyboard with the
 // sample identifiers, found through FindHidDevices, spoken to through
-// HidDevice and keyloom's keyboard commands, followed through the device
-// notifier.
+// HidDevice and keyloom's device command thread, followed through the
+// device notifier.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -22,7 +22,9 @@
 #include "platform/linux/LinuxDeviceNotifier.h"
 #include "platform/linux/LinuxHidPlatform.h"
 #include "protocol/CommandPacer.h"
+#include "protocol/DeviceCommandThread.h"
 #include "protocol/KeyboardCommands.h"
+#include "protocol/KeyboardReports.h"
 
 namespace keyloom::kernel_test {
 namespace {
@@ -75,9 +77,9 @@ bool OpenSample(platform::HidPlatform& platform, HidDevice& device) {
   return WaitFound(platform, 1) && device.Open(kSampleVid, kPids, 1, -1, -1, platform::kHidReadWriteShared);
 }
 
-// Every command goes out through keyloom's own report builders and command
-// functions; the bytes expected here are written out so that a fault in a
-// builder shows.
+// Every command goes out through keyloom's own report builders and the
+// device command thread, as the program sends them; the bytes expected here
+// are written out so that a fault in a builder shows.
 TEST(HidBackend, EveryReport_ReachesTheDeviceByteExact) {
   platform::LinuxHidPlatform platform;
   UhidKeyboard keyboard("keyloom sample keyboard", kSampleVid, kSamplePid);
@@ -91,13 +93,17 @@ TEST(HidBackend, EveryReport_ReachesTheDeviceByteExact) {
   SideLightSettings sideLight;
   sideLight.GetEntry(5)->SetLevel(3);
   CommandPacer pacer;
-
-  EXPECT_TRUE(SendLightingEffect(device, effects, pacer, 3));
-  EXPECT_TRUE(SendStartupEffect(device, effects, 0, 0, 0, 0));
-  EXPECT_TRUE(SendSideLightMode(device, sideLight, pacer, 5));
-  int32_t version = -1;
-  EXPECT_TRUE(QueryFirmwareVersion(device, version));
-  EXPECT_TRUE(SendRestoreFactory(device));
+  {
+    DeviceCommandThread commands(device, pacer, nullptr);
+    commands.SendLightingEffect(LightingEffectReport(3, *effects.GetEntry(3)));
+    commands.SendUnpaced(StartupEffectReport(0, *effects.GetEntry(0)));
+    commands.SendSideLight(SideLightReport(5, *sideLight.GetEntry(5)));
+    ASSERT_TRUE(commands.WaitUntilIdle(3s));
+    int32_t version = -1;
+    EXPECT_TRUE(QueryFirmwareVersion(device, version));
+    commands.Write(RestoreFactoryReport());
+    ASSERT_TRUE(commands.WaitUntilIdle(4s));
+  }
 
   ASSERT_TRUE(keyboard.WaitReports(6, 3000));
   const auto reports = keyboard.Reports();
