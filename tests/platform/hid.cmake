@@ -5,14 +5,14 @@
 # tests/kernel/.
 keyloom_add_test(hid_platform_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualDeviceNotifierTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/virtual/VirtualDeviceNotifierTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/ReportDescriptorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/HidrawPathsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/LinuxHidBackendTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/ReportWriterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/HidBackendTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualTypingTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/hid/VirtualKeyboardControlTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/virtual/VirtualTypingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/virtual/VirtualKeyboardControlTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/CommandCollectionTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/device/ScriptedHidPlatform.cpp
   LIBS keyloom_platform_linux_qt keyloom_platform_virtual_qt keyloom_macros keyloom_protocol keyloom_testsupport

@@ -5,7 +5,7 @@
 # in tests/kernel/.
 keyloom_add_test(linux_input_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/linux/KeyTableTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyTableTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/LowLevelTranslatorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/HookDispatcherTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linux/KeyOutputTest.cpp
