@@ -34,7 +34,7 @@ const BenchFolder folder;
 
 std::vector<MacroStep> Steps(int count) {
   std::vector<MacroStep> steps;
-  for (int i = 0; i < count; ++i) steps.push_back({static_cast<uint32_t>(65 + i % 26), static_cast<uint32_t>(i % 2), 37, L"Key"});
+  for (int i = 0; i < count; ++i) steps.push_back({static_cast<uint32_t>(65 + i % 26), i % 2 == 0 ? StepState::Down : StepState::Up, 37, L"Key"});
   return steps;
 }
 
@@ -53,7 +53,7 @@ KeyRecordList& BigRecords() {
   static KeyRecordList* list = [] {
     auto* l = new KeyRecordList();
     l->Load(folder.File("record.xml"));
-    for (int r = 0; r < 110; ++r) l->records.push_back({r + 1, 0, 1, 0, L"Key", L"Group", Steps(200)});
+    for (int r = 0; r < 110; ++r) l->records.push_back({r + 1, RecordType::Macro, 1, 0, L"Key", L"Group", Steps(200)});
     l->Save();
     return l;
   }();

@@ -17,6 +17,7 @@
 #include "platform/test/RecordingShell.h"
 #include "platform/test/ScriptedHookSource.h"
 #include "runtime/SimpleThread.h"
+#include "platform/VirtualKeys.h"
 
 using namespace keyloom;
 using namespace std::chrono_literals;
@@ -73,10 +74,10 @@ std::vector<platform::InjectedEvent> PlayThroughKeyloom() {
   hook.AddListener(&assignments);
 
   KeyRecord record;
-  record.code = 0x74;  // F5
-  record.type = 0;
+  record.code = vk::F5;
+  record.type = RecordType::Macro;
   record.repeat = 1;
-  for (int i = 0; i < kSteps; ++i) record.steps.push_back({'A', uint32_t(i % 2), kDelayMs, L"A"});
+  for (int i = 0; i < kSteps; ++i) record.steps.push_back({vk::A, i % 2 == 0 ? StepState::Down : StepState::Up, kDelayMs, L"A"});
   records.records.push_back(record);
 
   assignments.AttachTo(thread);

@@ -1,9 +1,11 @@
 #include "actions/AssignmentBuilder.h"
 
+#include "platform/VirtualKeys.h"
+
 namespace keyloom {
 namespace {
 
-MacroStep Step(uint32_t code, uint32_t state, uint32_t delay) { return MacroStep{code, state, delay, {}}; }
+MacroStep Step(uint32_t code, StepState state, uint32_t delay) { return MacroStep{code, state, delay, {}}; }
 
 }  // namespace
 
@@ -14,7 +16,7 @@ std::optional<KeyRecord> BuildAssignment(int32_t keyId, const std::wstring& keyN
   record.type = library.type;
   record.name = keyName;
   switch (library.type) {
-    case 0: {
+    case RecordType::Macro: {
       const MacroGroup* group = library.GetGroup(library.group);
       if (group == nullptr) return std::nullopt;
       record.repeat = library.repeat;
@@ -23,7 +25,7 @@ std::optional<KeyRecord> BuildAssignment(int32_t keyId, const std::wstring& keyN
       record.steps = group->steps;
       return record;
     }
-    case 1: {
+    case RecordType::SingleKey: {
       // The step keeps the picture's full key id, 0x100 included, so the
       // extended key (the keypad's Enter, the right Ctrl) is the one sent.
       std::wstring target;
@@ -32,31 +34,32 @@ std::optional<KeyRecord> BuildAssignment(int32_t keyId, const std::wstring& keyN
       if (!pictureKeyName(id, &target)) {
         // A code captured without the extended bit, of a key the picture
         // has only as an extended key (Insert, the arrows).
-        id = library.skcode | 0x100;
+        id = library.skcode | vk::kExtended;
         if (library.skcode <= 0 || library.skcode > 0xFF || !pictureKeyName(id, &target)) return std::nullopt;
       }
       record.group = target;
-      record.steps = {Step(static_cast<uint32_t>(id), 0, 0)};
+      record.steps = {Step(static_cast<uint32_t>(id), StepState::Down, 0)};
       return record;
     }
-    case 2: {
+    case RecordType::ProgramOrMedia: {
       if (library.media < 0 || library.media >= static_cast<int32_t>(config.functionKeys.size())) return std::nullopt;
       const FunctionKeyAction& action = config.functionKeys[library.media];
       record.group = action.name;
-      record.steps = {Step(action.code, 0, 0)};
+      record.steps = {Step(action.code, StepState::Down, 0)};
       return record;
     }
-    case 3: {
+    case RecordType::Combination: {
       if (library.function < 0 || library.function >= static_cast<int32_t>(config.combinations.size())) return std::nullopt;
       const KeyCombination& combination = config.combinations[library.function];
       if (combination.steps.empty()) return std::nullopt;
       record.group = combination.name;
       // Two passes over the keys, as the combination's playback reads them:
-      // state 1 with the key's number + 1 as delay, then state 0 with the number.
+      // the releases with the key's number + 1 as delay (queued when the key
+      // is let go), then the presses with the number (queued when it goes down).
       for (const auto& [key, number] : combination.steps)
-        record.steps.push_back(Step(static_cast<uint32_t>(key), 1, static_cast<uint32_t>(number + 1)));
+        record.steps.push_back(Step(static_cast<uint32_t>(key), StepState::Up, static_cast<uint32_t>(number + 1)));
       for (const auto& [key, number] : combination.steps)
-        record.steps.push_back(Step(static_cast<uint32_t>(key), 0, static_cast<uint32_t>(number)));
+        record.steps.push_back(Step(static_cast<uint32_t>(key), StepState::Down, static_cast<uint32_t>(number)));
       return record;
     }
     default:

@@ -8,13 +8,13 @@ AssignmentProblem CheckAssignment(const MacroLibrary& library, const DeviceConfi
   constexpr int32_t kAnyKey = 1;
   const std::optional<KeyRecord> record = BuildAssignment(kAnyKey, L"", library, config, pictureKeyName);
   if (record) {
-    return library.type == 0 && record->steps.empty() ? AssignmentProblem::EmptyGroup : AssignmentProblem::None;
+    return library.type == RecordType::Macro && record->steps.empty() ? AssignmentProblem::EmptyGroup : AssignmentProblem::None;
   }
   switch (library.type) {
-    case 0: return AssignmentProblem::NoGroup;
-    case 1: return AssignmentProblem::NoTargetKey;
-    case 2: return AssignmentProblem::NoAction;
-    case 3: {
+    case RecordType::Macro: return AssignmentProblem::NoGroup;
+    case RecordType::SingleKey: return AssignmentProblem::NoTargetKey;
+    case RecordType::ProgramOrMedia: return AssignmentProblem::NoAction;
+    case RecordType::Combination: {
       const bool listed = library.function >= 0 && library.function < static_cast<int32_t>(config.combinations.size());
       return listed ? AssignmentProblem::EmptyCombination : AssignmentProblem::NoCombination;
     }

@@ -25,16 +25,16 @@ int MatchingGroup(const KeyRecord& record, const MacroLibrary& library) {
 
 bool ChooseAssignmentTarget(const KeyRecord& record, const DeviceConfig& config, MacroLibrary& library) {
   switch (record.type) {
-    case 0: {
+    case RecordType::Macro: {
       if (const int group = MatchingGroup(record, library); group >= 0) library.group = group;
       library.repeat = ClampRepeat(record.repeat);
       library.playmode = record.mode != 0 ? 1 : 0;
       break;
     }
-    case 1:
+    case RecordType::SingleKey:
       if (!record.steps.empty()) library.skcode = static_cast<int32_t>(record.steps.front().code);
       break;
-    case 2: {
+    case RecordType::ProgramOrMedia: {
       const auto& actions = config.functionKeys;
       const uint32_t code = record.steps.empty() ? 0 : record.steps.front().code;
       auto it = std::find_if(actions.begin(), actions.end(),
@@ -45,7 +45,7 @@ bool ChooseAssignmentTarget(const KeyRecord& record, const DeviceConfig& config,
       if (it != actions.end()) library.media = static_cast<int32_t>(it - actions.begin());
       break;
     }
-    case 3: {
+    case RecordType::Combination: {
       const auto& combinations = config.combinations;
       const auto it = std::find_if(combinations.begin(), combinations.end(),
                                    [&](const KeyCombination& c) { return c.name == record.group; });

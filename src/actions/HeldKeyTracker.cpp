@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/VirtualKeys.h"
+
 namespace keyloom {
 
 void HeldKeyTracker::KeybdEvent(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extraInfo) {
@@ -40,7 +42,7 @@ int HeldKeyTracker::ReleaseAll() {
 std::vector<uint32_t> HeldKeyTracker::HeldKeys() const {
   std::lock_guard lock(mutex_);
   std::vector<uint32_t> keys;
-  for (const Held& h : held_) keys.push_back(h.vk | (h.flags ? 0x100u : 0u));
+  for (const Held& h : held_) keys.push_back(h.vk | (h.flags ? vk::kExtended : 0u));
   return keys;
 }
 

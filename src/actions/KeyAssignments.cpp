@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "macros/MacroBounds.h"
+#include "platform/VirtualKeys.h"
 #include "runtime/Callback.h"
 #include "runtime/SimpleThread.h"
 
@@ -21,7 +22,6 @@ constexpr std::chrono::milliseconds kMaxLateness(100);
 constexpr std::chrono::microseconds kMaxCatchUpPerGap(1000);
 
 constexpr uint32_t kFirstFunctionKeyCode = 10000;
-constexpr uint32_t kVkShift = 0x10;
 constexpr uint32_t kScanBit200 = 0x200;
 
 // Keys synthesised by some program, keyloom's own playback included.
@@ -144,7 +144,7 @@ int KeyAssignments::OnRelease(int32_t key, int* code, uint32_t* message, platfor
 
 int KeyAssignments::FinishPress(const Press& press, uint32_t message, const platform::KBDLLHOOKSTRUCT& event) {
   const bool cancelled = CancelOnRelease();
-  if (press.record.type == 0) {
+  if (press.record.type == RecordType::Macro) {
     // A release that stopped playback was the stopping click, not a new start.
     if (!cancelled) PlayMacro(press.record, message);
   } else {
@@ -155,15 +155,15 @@ int KeyAssignments::FinishPress(const Press& press, uint32_t message, const plat
 
 void KeyAssignments::LetGo(const Press& press, const platform::KBDLLHOOKSTRUCT& event) {
   switch (press.record.type) {
-    case 1:
+    case RecordType::SingleKey:
       if (!press.sent) break;
       SendKey(*press.sent, true);
-      if (event.vkCode == kVkShift) SendKey(kVkShift, true);
+      if (event.vkCode == vk::Shift) SendKey(vk::Shift, true);
       break;
-    case 2:
+    case RecordType::ProgramOrMedia:
       if (press.sent) SendKey(*press.sent, true);
       break;
-    case 3:
+    case RecordType::Combination:
       QueueCombination(press.record, platform::kWmKeyUp);
       break;
     default:
@@ -173,23 +173,20 @@ void KeyAssignments::LetGo(const Press& press, const platform::KBDLLHOOKSTRUCT& 
 
 bool KeyAssignments::CancelOnRelease() { return stopOnKeyRelease_ != 0 && queue_.CancelAll(); }
 
-bool KeyAssignments::EditorTakesEvents() const {
-  const MacroLibrary& library = services_.library;
-  return editor_ && (library.recording != 0 || library.type == 1);
-}
+bool KeyAssignments::EditorTakesEvents() const { return editor_ != nullptr && editor_->CapturesKeys(); }
 
 bool KeyAssignments::DeviceOpen() const { return services_.deviceOpen && services_.deviceOpen(); }
 
 KeyAssignments::Verdict KeyAssignments::Apply(const KeyRecord& record, uint32_t message,
                                               const platform::KBDLLHOOKSTRUCT& event, Press* press) {
   switch (record.type) {
-    case 0:
+    case RecordType::Macro:
       return PlayMacro(record, message);
-    case 1:
+    case RecordType::SingleKey:
       return SendSingleKey(record, message, event, press);
-    case 2:
+    case RecordType::ProgramOrMedia:
       return SendMediaOrLaunch(record, message, press);
-    case 3:
+    case RecordType::Combination:
       return QueueCombination(record, message);
     default:
       return Verdict::Continue;
@@ -244,15 +241,15 @@ KeyAssignments::Verdict KeyAssignments::QueueCombination(const KeyRecord& record
     // An auto-repeat while the combination's downs still wait to be played.
     if (queue_.LastEquals(comboDownMarker_)) return Verdict::Swallow;
     for (const MacroStep& step : record.steps) {
-      if (step.state != 0) continue;
+      if (step.state != StepState::Down) continue;
       queue_.Append(step);
       comboDownMarker_ = step;
     }
   } else if (IsKeyUpMessage(message)) {
     for (const MacroStep& step : record.steps) {
-      if (step.state != 0) queue_.Append(step);
+      if (step.state != StepState::Down) queue_.Append(step);
     }
-    comboDownMarker_ = MacroStep{0, 1, 0, {}};
+    comboDownMarker_ = MacroStep{0, StepState::Up, 0, {}};
   }
   return Verdict::Swallow;
 }
@@ -261,7 +258,7 @@ void KeyAssignments::SendKey(uint32_t code, bool up, bool extended) {
   uint32_t flags = up ? platform::kKeyEventFKeyUp : 0;
   // A key code with 0x100 names the extended key of its virtual-key code:
   // the keypad's Enter, the right Ctrl, the dedicated arrows.
-  if (extended || (code & 0x100) != 0) flags |= platform::kKeyEventFExtendedKey;
+  if (extended || (code & vk::kExtended) != 0) flags |= platform::kKeyEventFExtendedKey;
   const uint32_t scan = keys_.MapVirtualKeyCode(code & 0xFF, platform::kMapVkVkToVsc);
   keys_.KeybdEvent(static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(scan), flags,
                    platform::kKeyloomExtraInfo);
@@ -282,8 +279,8 @@ int KeyAssignments::PlayNextStep(ISimpleThread* thread, void*) {
     // No key and no delay: the next step is due at once.
     if (services_.shell) services_.shell->LockWorkStation();
   } else {
-    const bool up = step->state.load() == 1;
-    const bool windowsKey = step->code == 0x5B || step->code == 0x5C;
+    const bool up = step->state.load() == StepState::Up;
+    const bool windowsKey = step->code == vk::LeftWin || step->code == vk::RightWin;
     SendKey(step->code, up, windowsKey);
     // The files and the editor keep delays within the bound; a larger number
     // handed in anyway (a "-1" read as 49 days) must not hang playback.

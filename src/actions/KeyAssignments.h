@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "actions/HeldKeyTracker.h"
+#include "actions/IKeyCapture.h"
 #include "actions/PlaybackQueue.h"
 #include "config/DeviceConfig.h"
 #include "macros/IKeyboardHookListener.h"
@@ -59,9 +60,9 @@ class KeyAssignments : public IKeyboardHookListener {
   // The hook listener (UI thread). Non-zero swallows the event.
   int OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) override;
 
-  // The open macro editor's listener, or null when none is open. While the
-  // library records or shows the single-key page, events go to it.
-  void SetEditor(IKeyboardHookListener* editor) { editor_ = editor; }
+  // The open macro editor, or null when none is open. While it captures the
+  // keyboard, events go to it.
+  void SetEditor(IKeyCapture* editor) { editor_ = editor; }
 
   // The worker's idle callback: plays the first queued step. Always 0.
   int PlayNextStep(ISimpleThread* thread, void* context);
@@ -119,7 +120,7 @@ class KeyAssignments : public IKeyboardHookListener {
   Services services_;
   HeldKeyTracker keys_;
   PlaybackQueue queue_;
-  IKeyboardHookListener* editor_ = nullptr;
+  IKeyCapture* editor_ = nullptr;
   SimpleThread* attached_ = nullptr;
 
   // UI thread only.

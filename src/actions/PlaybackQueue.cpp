@@ -136,7 +136,7 @@ bool PlaybackQueue::CancelAll() {
     for (Entry& entry : entries_) {
       if (const Copies* copies = std::get_if<Copies>(&entry)) {
         for (uint32_t code : DistinctCodes(*copies->steps)) {
-          cancelled.emplace_back(std::make_unique<QueuedStep>(MacroStep{code, 1, 0, {}}));
+          cancelled.emplace_back(std::make_unique<QueuedStep>(MacroStep{code, StepState::Up, 0, {}}));
         }
       } else {
         // Moving the pointer keeps the step being played where the worker
@@ -148,7 +148,7 @@ bool PlaybackQueue::CancelAll() {
   }
   for (const Entry& entry : entries_) {
     QueuedStep& step = *std::get<std::unique_ptr<QueuedStep>>(entry);
-    step.state = 1;
+    step.state = StepState::Up;
     step.delay = 0;
     step.ticket = 0;
   }

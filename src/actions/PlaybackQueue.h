@@ -21,7 +21,7 @@ struct QueuedStep {
   explicit QueuedStep(const MacroStep& step) : code(step.code), state(step.state), delay(step.delay) {}
 
   const uint32_t code;
-  std::atomic<uint32_t> state;
+  std::atomic<StepState> state;
   std::atomic<uint32_t> delay;
   // The first step of a queued macro carries the ticket AppendCopies gave;
   // 0 otherwise. Read and written under the lock only.

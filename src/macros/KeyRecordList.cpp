@@ -25,14 +25,14 @@ bool KeyRecordList::Load(const std::string& path) {
     KeyRecord record;
     record.steps = ReadSteps(node);
     record.code = static_cast<int32_t>(AttributeNumber(node, "code"));
-    record.type = static_cast<int32_t>(AttributeNumber(node, "type"));
+    record.type = static_cast<RecordType>(AttributeNumber(node, "type"));
     record.repeat = static_cast<int32_t>(AttributeNumber(node, "repeat"));
     record.name = Widen(AttributeText(node, "name"));
     record.group = Widen(AttributeText(node, "group"));
     record.mode = static_cast<int32_t>(AttributeNumber(node, "mode"));
     // A macro played no times would swallow its key and do nothing; the
     // other kinds keep their 0.
-    if (record.type == 0) record.repeat = ClampRepeat(record.repeat);
+    if (record.type == RecordType::Macro) record.repeat = ClampRepeat(record.repeat);
     records.push_back(std::move(record));
   }
   return true;
@@ -43,7 +43,7 @@ bool KeyRecordList::Save() {
   for (const KeyRecord& record : records) {
     pugi::xml_node node = doc.append_child("record");
     node.append_attribute("code").set_value(record.code);
-    node.append_attribute("type").set_value(record.type);
+    node.append_attribute("type").set_value(static_cast<int32_t>(record.type));
     node.append_attribute("repeat").set_value(record.repeat);
     node.append_attribute("name").set_value(Narrow(record.name).c_str());
     node.append_attribute("group").set_value(Narrow(record.group).c_str());

@@ -12,7 +12,7 @@ const MacroStep* MacroGroup::GetStep(int index) const {
   return index >= 0 && index < StepCount() ? &steps[index] : nullptr;
 }
 
-void MacroGroup::AddStep(uint32_t code, uint32_t state, uint32_t delay, const std::wstring& stepName) {
+void MacroGroup::AddStep(uint32_t code, StepState state, uint32_t delay, const std::wstring& stepName) {
   steps.push_back({code, state, delay, stepName});
 }
 

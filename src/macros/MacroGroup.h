@@ -19,7 +19,7 @@ struct MacroGroup {
   MacroStep* GetStep(int index);
   const MacroStep* GetStep(int index) const;
 
-  void AddStep(uint32_t code, uint32_t state, uint32_t delay, const std::wstring& stepName);
+  void AddStep(uint32_t code, StepState state, uint32_t delay, const std::wstring& stepName);
   // Removes the step at `index`; false (and no change) when out of range.
   bool DeleteStep(int index);
   void ClearSteps();

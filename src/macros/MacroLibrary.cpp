@@ -1,6 +1,7 @@
 #include "macros/MacroLibrary.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "config/XmlLookup.h"
 #include "macros/MacroBounds.h"
@@ -9,15 +10,27 @@
 namespace keyloom {
 namespace {
 
-// The settings in the order "config" lists them in the file.
+// A setting as its attribute's number, whatever type the field has.
 struct Setting {
   const char* attribute;
-  int32_t MacroLibrary::*field;
+  int32_t (*get)(const MacroLibrary&);
+  void (*set)(MacroLibrary&, int32_t);
 };
+template <auto Field>
+constexpr Setting NumberSetting(const char* attribute) {
+  return {attribute, [](const MacroLibrary& library) { return static_cast<int32_t>(library.*Field); },
+          [](MacroLibrary& library, int32_t number) {
+            library.*Field = static_cast<std::remove_cvref_t<decltype(library.*Field)>>(number);
+          }};
+}
+
+// The settings in the order "config" lists them in the file.
 constexpr Setting kSettings[] = {
-    {"type", &MacroLibrary::type},         {"repeat", &MacroLibrary::repeat}, {"mode", &MacroLibrary::mode},
-    {"delay", &MacroLibrary::delay},       {"media", &MacroLibrary::media},   {"function", &MacroLibrary::function},
-    {"group", &MacroLibrary::group},       {"skcode", &MacroLibrary::skcode}, {"playmode", &MacroLibrary::playmode},
+    NumberSetting<&MacroLibrary::type>("type"),         NumberSetting<&MacroLibrary::repeat>("repeat"),
+    NumberSetting<&MacroLibrary::mode>("mode"),         NumberSetting<&MacroLibrary::delay>("delay"),
+    NumberSetting<&MacroLibrary::media>("media"),       NumberSetting<&MacroLibrary::function>("function"),
+    NumberSetting<&MacroLibrary::group>("group"),       NumberSetting<&MacroLibrary::skcode>("skcode"),
+    NumberSetting<&MacroLibrary::playmode>("playmode"),
 };
 
 }  // namespace
@@ -54,7 +67,7 @@ bool MacroLibrary::Load(const std::string& path) {
   groups = std::move(read);
   if (const pugi::xml_node config = ChildNoCase(doc, "config")) {
     for (const Setting& setting : kSettings) {
-      this->*setting.field = static_cast<int32_t>(AttributeNumber(config, setting.attribute));
+      setting.set(*this, static_cast<int32_t>(AttributeNumber(config, setting.attribute)));
     }
     // Read as the user could have typed them; the file keeps its text until
     // the next save writes the corrected numbers.
@@ -74,7 +87,7 @@ std::string SerializeMacroLibrary(const MacroLibrary& library) {
   std::string text;
   text.reserve(256 + library.groups.size() * 32 + steps * 56);
   text += "<?xml version=\"1.0\"?>\n<config";
-  for (const Setting& setting : kSettings) AppendAttributeText(text, setting.attribute, std::to_string(library.*setting.field));
+  for (const Setting& setting : kSettings) AppendAttributeText(text, setting.attribute, std::to_string(setting.get(library)));
   text += " />\n";
   if (library.groups.empty()) {
     text += "<macro />\n";

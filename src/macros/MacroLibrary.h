@@ -5,9 +5,17 @@
 #include <vector>
 
 #include "config/ModelFile.h"
+#include "macros/KeyRecord.h"
 #include "macros/MacroGroup.h"
 
 namespace keyloom {
+
+// The delays recording gives the steps; macro.xml stores the number.
+enum class DelayMode : int32_t {
+  Measured = 0,  // the time that passed between the keys
+  Fixed = 1,     // the library's `delay`
+  Zero = 2,      // none
+};
 
 // The macro editor's workspace: the macro groups and the editor's persistent
 // settings, kept in macro.xml beside the program. Settings are plain fields;
@@ -43,10 +51,10 @@ class MacroLibrary {
   // Sets the name and saves, when the index is valid and the name differs.
   bool RenameGroup(int index, const std::wstring& newName);
 
-  int32_t type = 0;       // editor page: 0 macro, 1 single key, 2 function key, 3 combination
-  int32_t repeat = 1;     // times a macro is played
-  int32_t delay = 10;     // fixed delay in ms, used when mode is 1
-  int32_t mode = 0;       // recording delays: 0 measured, 1 fixed (`delay`), 2 none
+  RecordType type = RecordType::Macro;  // the editor's page: its pages come in the record types' order
+  int32_t repeat = 1;                   // times a macro is played
+  int32_t delay = 10;                   // fixed delay in ms, used when mode is Fixed
+  DelayMode mode = DelayMode::Measured;  // the delays recording gives the steps
   int32_t media = 0;      // selected FunctionKeyAction of DeviceConfig
   int32_t function = 0;   // selected KeyCombination of DeviceConfig
   int32_t skcode = 0;     // single-key target; 0 none

@@ -41,7 +41,7 @@ int MacroRecorder::OnHookEvent(int*, uint32_t* message, platform::KBDLLHOOKSTRUC
 
 bool MacroRecorder::DelayForPreviousStep(uint32_t* delay) const {
   switch (library_.mode) {
-    case 0: {
+    case DelayMode::Measured: {
       // Before the first event of this session there is nothing to measure
       // from: the old last step keeps its delay rather than getting the
       // whole running time of the program.
@@ -50,7 +50,7 @@ bool MacroRecorder::DelayForPreviousStep(uint32_t* delay) const {
       *delay = static_cast<uint32_t>(clock_()) - static_cast<uint32_t>(timeStamp_);
       return true;
     }
-    case 1:
+    case DelayMode::Fixed:
       *delay = static_cast<uint32_t>(library_.delay);
       return true;
     default:
@@ -76,7 +76,7 @@ int MacroRecorder::RecordMacroEvent(uint32_t message, const platform::KBDLLHOOKS
   const uint32_t code = event.vkCode & 0xFF;
   if (group && code != 0) {
     const wchar_t* name = LookupKeyName(event.vkCode, (event.flags & platform::kLlkhfExtended) != 0);
-    group->AddStep(code, down ? 0 : 1, 0, name ? name : L"");
+    group->AddStep(code, down ? StepState::Down : StepState::Up, 0, name ? name : L"");
   }
   host_.StepsChanged();
   timeStamp_ = clock_();

@@ -5,7 +5,7 @@
 namespace keyloom {
 
 std::ostream& operator<<(std::ostream& out, const MacroStep& step) {
-  return out << "{code " << step.code << ", state " << step.state << ", delay " << step.delay << ", name \""
+  return out << "{code " << step.code << ", state " << static_cast<uint32_t>(step.state) << ", delay " << step.delay << ", name \""
              << Narrow(step.name) << "\"}";
 }
 

@@ -6,10 +6,15 @@
 
 namespace keyloom {
 
+// Whether a step presses or releases its key; the files store the number.
+// Any other number (a damaged or hand-written file) is kept as it is, shows
+// as "replace" and plays as a press.
+enum class StepState : uint32_t { Down = 0, Up = 1 };
+
 // One key event of a macro or of a key record.
 struct MacroStep {
-  uint32_t code = 0;   // virtual-key code
-  uint32_t state = 0;  // 0 key down, 1 key up; other values show as "replace"
+  uint32_t code = 0;  // virtual-key code
+  StepState state = StepState::Down;
   uint32_t delay = 0;  // milliseconds to wait after this step
   std::wstring name;   // display name of the key; may be empty
 

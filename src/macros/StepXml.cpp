@@ -27,7 +27,7 @@ MacroStep ReadStep(const pugi::xml_node& node) {
       step.code = CULong32(a.value(), 10);
       seenCode = true;
     } else if (!seenState && SameNameNoCase(name, "state")) {
-      step.state = CULong32(a.value(), 10);
+      step.state = static_cast<StepState>(CULong32(a.value(), 10));
       seenState = true;
     } else if (!seenDelay && SameNameNoCase(name, "delay")) {
       // Read as the editor reads a typed delay, "-1" being below 0 rather
@@ -57,7 +57,7 @@ void WriteSteps(pugi::xml_node parent, const std::vector<MacroStep>& steps) {
   for (const MacroStep& step : steps) {
     pugi::xml_node item = parent.append_child("item");
     item.append_attribute("code").set_value(step.code);
-    item.append_attribute("state").set_value(step.state);
+    item.append_attribute("state").set_value(static_cast<uint32_t>(step.state));
     item.append_attribute("delay").set_value(step.delay);
     item.append_attribute("name").set_value(pugi::as_utf8(step.name.c_str()).c_str());
   }
@@ -99,7 +99,7 @@ void AppendStepsText(std::string& out, const std::vector<MacroStep>& steps, int 
     out.append(static_cast<size_t>(depth), '\t');
     out += "<item";
     AppendAttributeText(out, "code", std::to_string(step.code));
-    AppendAttributeText(out, "state", std::to_string(step.state));
+    AppendAttributeText(out, "state", std::to_string(static_cast<uint32_t>(step.state)));
     AppendAttributeText(out, "delay", std::to_string(step.delay));
     AppendAttributeText(out, "name", pugi::as_utf8(step.name.c_str()));
     out += " />\n";

@@ -3,17 +3,9 @@
 #include <iterator>
 
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom::platform {
-namespace {
-
-constexpr uint32_t kVkLeftControl = 0xA2;
-constexpr uint32_t kVkRightControl = 0xA3;
-constexpr uint32_t kVkLeftAlt = 0xA4;
-constexpr uint32_t kVkRightAlt = 0xA5;
-constexpr uint32_t kVkF10 = 0x79;
-
-}  // namespace
 
 bool LowLevelKeyRules::Make(int32_t keyCode, bool down, uint32_t timeMs, bool numLock, LowLevelKey* out,
                             int source) {
@@ -21,18 +13,18 @@ bool LowLevelKeyRules::Make(int32_t keyCode, bool down, uint32_t timeMs, bool nu
   if (!row) row = FindKeyByCode(keyCode);
   if (!row) return false;
 
-  if (row->vk == kVkLeftAlt || row->vk == kVkRightAlt || row->vk == kVkLeftControl ||
-      row->vk == kVkRightControl) {
+  if (row->vk == vk::LeftAlt || row->vk == vk::RightAlt || row->vk == vk::LeftCtrl ||
+      row->vk == vk::RightCtrl) {
     if (down) {
       heldModifiers_.insert({source, row->vk});
     } else {
       heldModifiers_.erase({source, row->vk});
     }
   }
-  const bool alt = Held(kVkLeftAlt) || Held(kVkRightAlt);
-  const bool ctrl = Held(kVkLeftControl) || Held(kVkRightControl);
+  const bool alt = Held(vk::LeftAlt) || Held(vk::RightAlt);
+  const bool ctrl = Held(vk::LeftCtrl) || Held(vk::RightCtrl);
 
-  const bool system = !ctrl && (alt || row->vk == kVkF10);
+  const bool system = !ctrl && (alt || row->vk == vk::F10);
   LowLevelKey key;
   if (down) {
     key.message = system ? kWmSysKeyDown : kWmKeyDown;

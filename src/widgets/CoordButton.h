@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "widgets/KeyMark.h"
+
 namespace keyloom::widgets {
 
 // One key region of the keyboard picture, as its coordinate file entry
@@ -23,7 +25,7 @@ struct CoordButton {
   int32_t checked = 0;
   int32_t hover = 0;
   int32_t pressed = 0;
-  int32_t kind = -1;  // the kind of assignment its mark shows (KeyMarkKind); -1 none
+  KeyMarkKind kind = KeyMarkKind::None;  // the kind of assignment its mark shows
   int32_t lit = 0;    // held down on the keyboard right now
 
   bool Contains(const QPoint& p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }

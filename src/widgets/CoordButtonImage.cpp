@@ -202,7 +202,7 @@ void CoordButtonImage::ToggleButtonChecked(int32_t id) {
 void CoordButtonImage::SetButtonKind(int32_t id, KeyMarkKind kind) {
   for (CoordButton& button : buttons_) {
     if (id != kAllButtons && button.id != id) continue;
-    button.kind = static_cast<int32_t>(kind);
+    button.kind = kind;
     if (id != kAllButtons) break;
   }
   update();
@@ -248,9 +248,9 @@ QRectF CoordButtonImage::MarkBox(int32_t id) const {
 
 void CoordButtonImage::PaintMarks(QPainter& painter, const QPoint& origin) const {
   for (const CoordButton& button : buttons_) {
-    const KeyMarkKind kind = KeyMarkKindOf(button.kind);
-    if (kind == KeyMarkKind::None) continue;
-    DrawKeyMark(painter, MarkBox(button.id).translated(origin), kind, markColours_[static_cast<int>(kind)]);
+    if (button.kind == KeyMarkKind::None) continue;
+    DrawKeyMark(painter, MarkBox(button.id).translated(origin), button.kind,
+                markColours_[static_cast<int>(button.kind)]);
   }
 }
 

@@ -26,9 +26,10 @@ bool SetKeyMarkColour(const ui::UiApp& app, const QString& name, const QString& 
   return false;
 }
 
-KeyMarkKind KeyMarkKindOf(int32_t recordType) {
-  if (recordType < 0 || recordType >= kKeyMarkKinds) return KeyMarkKind::None;
-  return static_cast<KeyMarkKind>(recordType);
+KeyMarkKind KeyMarkKindOf(RecordType recordType) {
+  const auto number = static_cast<int32_t>(recordType);
+  if (number < 0 || number >= kKeyMarkKinds) return KeyMarkKind::None;
+  return static_cast<KeyMarkKind>(number);
 }
 
 void DrawKeyMark(QPainter& painter, const QRectF& box, KeyMarkKind kind, const QColor& colour) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "macros/KeyRecord.h"
+
 class QPainter;
 class QString;
 
@@ -37,7 +39,7 @@ KeyMarkColours DefaultKeyMarkColours();
 bool SetKeyMarkColour(const ui::UiApp& app, const QString& name, const QString& value, KeyMarkColours& colours);
 
 // The kind a record type makes; None for a type that names no kind.
-KeyMarkKind KeyMarkKindOf(int32_t recordType);
+KeyMarkKind KeyMarkKindOf(RecordType recordType);
 
 // The disc each mark sits on.
 extern const QColor kKeyMarkDisc;

@@ -11,7 +11,7 @@ namespace {
 // What the editor left behind, for one row of the table.
 struct BuildCase {
   const char* what;
-  int32_t type;
+  RecordType type;
   int32_t target;  // group (type 0), skcode (1), media (2) or function (3)
   bool made;
   const wchar_t* targetName;
@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& os, const BuildCase& c) { return os << c.
 class Building : public testing::TestWithParam<BuildCase> {
  protected:
   Building() {
-    library.groups = {MacroGroup{L"Group 0", {{65, 0, 30, L"A"}, {65, 1, 10, L"A"}}}};
+    library.groups = {MacroGroup{L"Group 0", {{65, StepState::Down, 30, L"A"}, {65, StepState::Up, 10, L"A"}}}};
     library.repeat = 3;
     library.playmode = 1;
     config.functionKeys = {{L"Calculator", L"/usr/bin/calc", L"", 10001}};
@@ -36,7 +36,10 @@ TEST_P(Building, EachTypeMakesItsRecordOrNoneWithoutItsTarget) {
   const BuildCase& c = GetParam();
   library.type = c.type;
   library.group = library.skcode = library.media = library.function = 0;
-  (c.type == 0 ? library.group : c.type == 1 ? library.skcode : c.type == 2 ? library.media : library.function) = c.target;
+  (c.type == RecordType::Macro            ? library.group
+   : c.type == RecordType::SingleKey      ? library.skcode
+   : c.type == RecordType::ProgramOrMedia ? library.media
+                                          : library.function) = c.target;
   // A picture with the main and the keypad's Enter, and Insert only as the
   // extended key it is.
   const PictureKeyLookup picture = [](int32_t id, std::wstring* name) {
@@ -55,26 +58,26 @@ TEST_P(Building, EachTypeMakesItsRecordOrNoneWithoutItsTarget) {
   EXPECT_EQ(record->name, L"Insert");
   EXPECT_EQ(record->group, c.targetName);
   EXPECT_EQ(record->steps, c.steps);
-  EXPECT_EQ(record->repeat, c.type == 0 ? 3 : 0);
-  EXPECT_EQ(record->mode, c.type == 0 ? 1 : 0);
+  EXPECT_EQ(record->repeat, c.type == RecordType::Macro ? 3 : 0);
+  EXPECT_EQ(record->mode, c.type == RecordType::Macro ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Building, testing::Values(
-    BuildCase{"macro", 0, 0, true, L"Group 0", {{65, 0, 30, L"A"}, {65, 1, 10, L"A"}}},
-    BuildCase{"macro without its group", 0, 1, false, L"", {}},
-    BuildCase{"macro with no group selected", 0, -1, false, L"", {}},
-    BuildCase{"single key", 1, 0x42, true, L"B", {{0x42, 0, 0, L""}}},
-    BuildCase{"single key not on the picture", 1, 0x43, false, L"", {}},
-    BuildCase{"single key captured with the extended bit", 1, 0x10D, true, L"Pad Enter", {{0x10D, 0, 0, L""}}},
-    BuildCase{"single key without the bit, on the picture so", 1, 0x0D, true, L"Enter", {{0x0D, 0, 0, L""}}},
-    BuildCase{"single key without the bit, on the picture only extended", 1, 0x2D, true, L"Insert", {{0x12D, 0, 0, L""}}},
-    BuildCase{"single key with the bit, on the picture only without", 1, 0x142, false, L"", {}},
-    BuildCase{"program", 2, 0, true, L"Calculator", {{10001, 0, 0, L""}}},
-    BuildCase{"program past the list", 2, 1, false, L"", {}},
-    BuildCase{"combination", 3, 0, true, L"Copy", {{17, 1, 1, L""}, {67, 1, 6, L""}, {17, 0, 0, L""}, {67, 0, 5, L""}}},
-    BuildCase{"combination without keys", 3, 1, false, L"", {}},
-    BuildCase{"combination past the list", 3, 2, false, L"", {}},
-    BuildCase{"unknown type", 4, 0, false, L"", {}}));
+    BuildCase{"macro", RecordType::Macro, 0, true, L"Group 0", {{65, StepState::Down, 30, L"A"}, {65, StepState::Up, 10, L"A"}}},
+    BuildCase{"macro without its group", RecordType::Macro, 1, false, L"", {}},
+    BuildCase{"macro with no group selected", RecordType::Macro, -1, false, L"", {}},
+    BuildCase{"single key", RecordType::SingleKey, 0x42, true, L"B", {{0x42, StepState::Down, 0, L""}}},
+    BuildCase{"single key not on the picture", RecordType::SingleKey, 0x43, false, L"", {}},
+    BuildCase{"single key captured with the extended bit", RecordType::SingleKey, 0x10D, true, L"Pad Enter", {{0x10D, StepState::Down, 0, L""}}},
+    BuildCase{"single key without the bit, on the picture so", RecordType::SingleKey, 0x0D, true, L"Enter", {{0x0D, StepState::Down, 0, L""}}},
+    BuildCase{"single key without the bit, on the picture only extended", RecordType::SingleKey, 0x2D, true, L"Insert", {{0x12D, StepState::Down, 0, L""}}},
+    BuildCase{"single key with the bit, on the picture only without", RecordType::SingleKey, 0x142, false, L"", {}},
+    BuildCase{"program", RecordType::ProgramOrMedia, 0, true, L"Calculator", {{10001, StepState::Down, 0, L""}}},
+    BuildCase{"program past the list", RecordType::ProgramOrMedia, 1, false, L"", {}},
+    BuildCase{"combination", RecordType::Combination, 0, true, L"Copy", {{17, StepState::Up, 1, L""}, {67, StepState::Up, 6, L""}, {17, StepState::Down, 0, L""}, {67, StepState::Down, 5, L""}}},
+    BuildCase{"combination without keys", RecordType::Combination, 1, false, L"", {}},
+    BuildCase{"combination past the list", RecordType::Combination, 2, false, L"", {}},
+    BuildCase{"unknown type", static_cast<RecordType>(4), 0, false, L"", {}}));
 
 // The shipped config.xml's programs must start: their codes are from 10000
 // up, which plays them as launches rather than as virtual keys.
@@ -82,7 +85,7 @@ TEST(ShippedConfig, AProgramAssignedFromItIsLaunched) {
   AssignmentFixture f;
   f.config.Load(KEYLOOM_SOURCE_DIR "/config.xml");
   ASSERT_FALSE(f.config.functionKeys.empty());
-  f.library.type = 2;
+  f.library.type = RecordType::ProgramOrMedia;
   f.library.media = 0;
   const std::optional<KeyRecord> record = BuildAssignment(0x74, L"F5", f.library, f.config, {});
   ASSERT_TRUE(record.has_value());

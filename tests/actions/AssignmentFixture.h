@@ -17,14 +17,17 @@
 
 namespace keyloom {
 
-// The macro editor's stand-in: counts the events handed to it and consumes
-// them, as the single-key page and the recorder do.
-class CountingEditor : public IKeyboardHookListener {
+// The macro editor's stand-in: while it captures (records, or shows the
+// single-key page) it counts the events handed to it and consumes them, as
+// the single-key page and the recorder do.
+class CountingEditor : public IKeyCapture {
  public:
   int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override {
     ++events;
     return 1;
   }
+  bool CapturesKeys() const override { return captures; }
+  bool captures = true;
   int events = 0;
 };
 
@@ -111,7 +114,6 @@ class AssignmentFixture {
       } else if (token == "unplug" || token == "plug") {
         deviceOpen = token == "plug";
       } else if (token == "edit" || token == "close") {
-        library.type = token == "edit" ? 1 : 0;
         assignments->SetEditor(token == "edit" ? editor : nullptr);
       } else {
         const platform::ScriptedHookSource::FeedResult result = Feed(token);
@@ -129,7 +131,7 @@ class AssignmentFixture {
     std::string text;
     for (const MacroStep& step : assignments->Queue().Snapshot()) {
       if (!text.empty()) text += ' ';
-      text += step.state == 1 ? '-' : '+';
+      text += step.state == StepState::Up ? '-' : '+';
       text += step.code == LOCK_WORKSTATION_CODE ? "Lock" : platform::KeyTrafficName(step.code);
       if (step.delay != 0) text += "/" + std::to_string(step.delay);
     }
@@ -138,7 +140,7 @@ class AssignmentFixture {
 
   bool deviceOpen = true;
   ISimpleThread* player = nullptr;
-  IKeyboardHookListener* editor = nullptr;
+  IKeyCapture* editor = nullptr;
   KeyRecordList records;
   MacroLibrary library;
   DeviceConfig config;
@@ -153,7 +155,7 @@ class AssignmentFixture {
   bool workerStarted_ = false;
 };
 
-inline MacroStep Down(uint32_t code, uint32_t delay = 0) { return {code, 0, delay, {}}; }
-inline MacroStep Up(uint32_t code, uint32_t delay = 0) { return {code, 1, delay, {}}; }
+inline MacroStep Down(uint32_t code, uint32_t delay = 0) { return {code, StepState::Down, delay, {}}; }
+inline MacroStep Up(uint32_t code, uint32_t delay = 0) { return {code, StepState::Up, delay, {}}; }
 
 }  // namespace keyloom

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "AssignmentFixture.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom {
 namespace {
 
-constexpr int32_t kF5 = 0x74;
+constexpr int32_t kF5 = vk::F5;
 constexpr uint32_t kCalcCode = 10001;
 
-KeyRecord Record(int32_t code, int32_t type, std::vector<MacroStep> steps, int32_t repeat = 0,
+KeyRecord Record(int32_t code, RecordType type, std::vector<MacroStep> steps, int32_t repeat = 0,
                  int32_t mode = 0) {
   KeyRecord record;
   record.code = code;
@@ -40,13 +41,13 @@ struct AssignmentCase {
 };
 std::ostream& operator<<(std::ostream& out, const AssignmentCase& c) { return out << c.label; }
 
-const KeyRecord kMacroRepeat3 = Record(kF5, 0, {Down('A'), Up('A')}, 3);
-const KeyRecord kSingleA = Record(kF5, 1, {Down(0x41)});
-const KeyRecord kMediaVolumeUp = Record(kF5, 2, {Down(0xAF)});
-const KeyRecord kLaunch = Record(kF5, 2, {Down(kCalcCode)});
+const KeyRecord kMacroRepeat3 = Record(kF5, RecordType::Macro, {Down('A'), Up('A')}, 3);
+const KeyRecord kSingleA = Record(kF5, RecordType::SingleKey, {Down(0x41)});
+const KeyRecord kMediaVolumeUp = Record(kF5, RecordType::ProgramOrMedia, {Down(0xAF)});
+const KeyRecord kLaunch = Record(kF5, RecordType::ProgramOrMedia, {Down(kCalcCode)});
 // What assigning the config.xml combination "17:0,67:0" stores.
-const KeyRecord kCtrlC = Record(kF5, 3, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
-const KeyRecord kCtrlCOnF6 = Record(0x75, 3, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
+const KeyRecord kCtrlC = Record(kF5, RecordType::Combination, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
+const KeyRecord kCtrlCOnF6 = Record(0x75, RecordType::Combination, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
 
 class Assignment : public ::testing::TestWithParam<AssignmentCase> {};
 
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "+F5 +F5 -F5", "", "", "+A -A +A -A +A -A"},
         AssignmentCase{"MacroCopies_AllPlayBeforeALaterCombination", {kMacroRepeat3, kCtrlCOnF6},
                        "+F5 -F5 +F6 +F6", "+F5 -F5 +F6 +F6", "", "", "+A -A +A -A +A -A +Ctrl +C"},
-        AssignmentCase{"MacroRepeatZero_QueuesNothing", {Record(kF5, 0, {Down('A')}, 0)}, "+F5 -F5",
+        AssignmentCase{"MacroRepeatZero_QueuesNothing", {Record(kF5, RecordType::Macro, {Down('A')}, 0)}, "+F5 -F5",
                        "+F5 -F5", "", "", ""},
         AssignmentCase{"SingleKey_SendsItsKeyForPressAndRelease", {kSingleA}, "+F5 +F5 -F5",
                        "+F5 +F5 -F5", "", "+A +A -A", ""},
@@ -97,24 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
         AssignmentCase{"SingleKey_OtherMessage_SwallowsWithoutSending", {kSingleA}, "~F5", "~F5", "",
                        "", ""},
         AssignmentCase{"SingleKeyWithoutSteps_FallsThroughToLaterRecords",
-                       {Record(kF5, 1, {}), Record(kF5, 1, {Down('B')})}, "+F5 -F5", "+F5 -F5", "",
+                       {Record(kF5, RecordType::SingleKey, {}), Record(kF5, RecordType::SingleKey, {Down('B')})}, "+F5 -F5", "+F5 -F5", "",
                        "+B -B", ""},
-        AssignmentCase{"SingleKeyOnShift_AlsoReleasesShift", {Record(0x10, 1, {Down('A')})},
+        AssignmentCase{"SingleKeyOnShift_AlsoReleasesShift", {Record(0x10, RecordType::SingleKey, {Down('A')})},
                        "+Shift -Shift", "+Shift -Shift", "", "+A -A -Shift", ""},
         AssignmentCase{"MediaKey_SendsTheMediaKey", {kMediaVolumeUp}, "+F5 -F5", "+F5 -F5", "",
                        "+VolumeUp -VolumeUp", ""},
         AssignmentCase{"Launch_StartsOnEveryKeyDownIncludingRepeats_NeverOnRelease", {kLaunch},
                        "+F5 +F5 +F5 -F5", "+F5 +F5 +F5 -F5", "", "", "", 3},
-        AssignmentCase{"LaunchWithoutAction_PassesTheKey", {Record(kF5, 2, {Down(10002)})}, "+F5 -F5",
+        AssignmentCase{"LaunchWithoutAction_PassesTheKey", {Record(kF5, RecordType::ProgramOrMedia, {Down(10002)})}, "+F5 -F5",
                        "", "+F5 -F5", "", ""},
         AssignmentCase{"Combination_QueuesDownsOnce_AndUpsWithTheirDelays", {kCtrlC},
                        "+F5 +F5 +F5 -F5", "+F5 +F5 +F5 -F5", "", "", "+Ctrl +C -Ctrl/1 -C/1"},
         AssignmentCase{"Combination_PressAfterReleaseQueuesTheDownsAgain", {kCtrlC}, "+F5 -F5 +F5",
                        "+F5 -F5 +F5", "", "", "+Ctrl +C -Ctrl/1 -C/1 +Ctrl +C"},
-        AssignmentCase{"UnknownRecordType_PassesTheKey", {Record(kF5, 7, {Down('A')})}, "+F5 -F5", "",
+        AssignmentCase{"UnknownRecordType_PassesTheKey", {Record(kF5, static_cast<RecordType>(7), {Down('A')})}, "+F5 -F5", "",
                        "+F5 -F5", "", ""},
         AssignmentCase{"UnassignedKey_Passes", {kSingleA}, "+B -B", "", "+B -B", "", ""},
-        AssignmentCase{"ExtendedKey_MatchesOnlyTheExtendedRecord", {Record(0x10D, 1, {Down('A')})},
+        AssignmentCase{"ExtendedKey_MatchesOnlyTheExtendedRecord", {Record(0x10D, RecordType::SingleKey, {Down('A')})},
                        "+Enter -Enter +Enter:x -Enter:x", "+Enter:x -Enter:x", "+Enter -Enter",
                        "+A -A", ""},
         AssignmentCase{"InjectedEvents_AreNeverActedOn", {kSingleA}, "+F5:i -F5:i", "",
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyAssignments, SecondPressOfAMacroKey_QueuesAnotherCopyBehindTheFirst) {
   AssignmentFixture f;
-  f.Assign(Record(kF5, 0, {Down('A', 50), Up('A')}, 1, 0));
+  f.Assign(Record(kF5, RecordType::Macro, {Down('A', 50), Up('A')}, 1, 0));
   EXPECT_EQ(f.Feed("+F5 -F5 -B +F5 -F5").passed, "-B");
   EXPECT_EQ(f.Queued(), "+A/50 -A +A/50 -A");
   EXPECT_EQ(f.assignments->StopOnKeyRelease(), 0);
@@ -137,7 +138,7 @@ TEST(KeyAssignments, SecondPressOfAMacroKey_QueuesAnotherCopyBehindTheFirst) {
 
 TEST(KeyAssignments, ClickToStopMacro_AnyReleaseTurnsTheQueueIntoImmediateKeyUps) {
   AssignmentFixture f;
-  f.Assign(Record(kF5, 0, {Down('A', 50), Down('B', 50)}, 2, 1));
+  f.Assign(Record(kF5, RecordType::Macro, {Down('A', 50), Down('B', 50)}, 2, 1));
   f.Feed("+F5 -F5");
   EXPECT_EQ(f.Queued(), "+A/50 +B/50 +A/50 +B/50");
 
@@ -163,7 +164,7 @@ class ClickToStop : public ::testing::TestWithParam<StopCase> {};
 TEST_P(ClickToStop, EndsARepeatedMacroAtOnce) {
   const StopCase& c = GetParam();
   AssignmentFixture f;
-  f.Assign(Record(kF5, 0, {Down('A', 2), Down('B', 2), Up('A', 2)}, c.repeat, 1));
+  f.Assign(Record(kF5, RecordType::Macro, {Down('A', 2), Down('B', 2), Up('A', 2)}, c.repeat, 1));
   f.Feed("+F5 -F5");
   for (int i = 0; i < c.stepsPlayed; ++i) f.assignments->PlayNextStep(&f.thread, nullptr);
 
@@ -185,19 +186,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyAssignments, ClickToStopWithEmptyQueue_ReleaseIsHandledNormally) {
   AssignmentFixture f;
-  f.Assign(Record(kF5, 0, {Down('A')}, 1, 1));
-  f.Assign(Record('S', 1, {Down('T')}));
+  f.Assign(Record(kF5, RecordType::Macro, {Down('A')}, 1, 1));
+  f.Assign(Record('S', RecordType::SingleKey, {Down('T')}));
   f.Feed("+F5 -F5");
   f.PlayAll();
   EXPECT_EQ(f.Feed("+S -S").swallowed, "+S -S");
   EXPECT_EQ(f.Injected(), "+A +T -T");
 }
 
-// The editor gets the events while it records or shows the single-key page.
+// The editor gets the events while it captures the keyboard (it records or
+// shows the single-key page).
 struct HandOverCase {
   const char* label;
-  int32_t recording;
-  int32_t type;
+  bool captures;
   bool editorOpen;
   const char* feed;
   int editorEvents;
@@ -211,9 +212,8 @@ TEST_P(HandOver, DecidesWhoGetsTheEvent) {
   const HandOverCase& c = GetParam();
   AssignmentFixture f;
   f.Assign(kSingleA);
-  f.library.recording = c.recording;
-  f.library.type = c.type;
   CountingEditor editor;
+  editor.captures = c.captures;
   if (c.editorOpen) f.assignments->SetEditor(&editor);
   f.Feed(c.feed);
   EXPECT_EQ(editor.events, c.editorEvents);
@@ -222,19 +222,17 @@ TEST_P(HandOver, DecidesWhoGetsTheEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyAssignments, HandOver,
-    ::testing::Values(HandOverCase{"RecordingEditorGetsEverything", 1, 0, true, "+F5 -F5", 2, ""},
-                      HandOverCase{"SingleKeyPageGetsEverything", 0, 1, true, "+F5 -F5", 2, ""},
-                      HandOverCase{"EditorOnOtherPageGetsNothing", 0, 2, true, "+F5 -F5", 0, "+A -A"},
-                      HandOverCase{"RecordingWithoutEditorActsNormally", 1, 0, false, "+F5 -F5", 0,
-                                   "+A -A"},
-                      HandOverCase{"InjectedNeverReachTheEditor", 1, 0, true, "+F5:i -F5:m", 0, ""},
+    ::testing::Values(HandOverCase{"CapturingEditorGetsEverything", true, true, "+F5 -F5", 2, ""},
+                      HandOverCase{"EditorNotCapturingGetsNothing", false, true, "+F5 -F5", 0, "+A -A"},
+                      HandOverCase{"NoEditorActsNormally", true, false, "+F5 -F5", 0, "+A -A"},
+                      HandOverCase{"InjectedNeverReachTheEditor", true, true, "+F5:i -F5:m", 0, ""},
                       // The desktop has that key already: recording it too would play it twice.
-                      HandOverCase{"PassedOnNeverReachTheEditor", 1, 0, true, "+F5:p -F5:p", 0, ""}),
+                      HandOverCase{"PassedOnNeverReachTheEditor", true, true, "+F5:p -F5:p", 0, ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(KeyAssignments, HugeRepeatCount_IsQueuedAsACount_NotAsCopies) {
   AssignmentFixture f;
-  f.Assign(Record(kF5, 0, {Down('A'), Up('A')}, 2000000000));
+  f.Assign(Record(kF5, RecordType::Macro, {Down('A'), Up('A')}, 2000000000));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(f.Feed("+F5 -F5").swallowed, "+F5 -F5");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
@@ -246,7 +244,7 @@ TEST(KeyAssignments, EveryRepeatPlays_WhileTheQueueHoldsOneCopyAtATime) {
   AssignmentFixture f;
   const std::vector<MacroStep> steps = {Down('A'), Up('A'), Down('B'), Up('B'), Down('C'),
                                         Up('C'),   Down('D'), Up('D'), Down('E'), Up('E')};
-  f.Assign(Record(kF5, 0, steps, 10000));
+  f.Assign(Record(kF5, RecordType::Macro, steps, 10000));
   f.Feed("+F5 -F5");
   size_t mostStored = 0;
   while (!f.assignments->Queue().IsEmpty()) {
@@ -260,7 +258,7 @@ TEST(KeyAssignments, EveryRepeatPlays_WhileTheQueueHoldsOneCopyAtATime) {
 
 TEST(KeyAssignments, HugeRepeatCountOfAnEmptyMacro_ReturnsAtOnce) {
   AssignmentFixture f;
-  f.Assign(Record(kF5, 0, {}, 2000000000));
+  f.Assign(Record(kF5, RecordType::Macro, {}, 2000000000));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(f.Feed("+F5 -F5").swallowed, "+F5 -F5");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
@@ -279,8 +277,8 @@ TEST(KeyAssignments, WithoutInjectorOrShell_AssignedKeysAreSwallowedAndNothingBr
   DeviceConfig config;
   config.functionKeys.push_back({L"Calculator", L"/usr/bin/calc", L"", kCalcCode});
   SimpleThread thread;
-  records.records = {Record(kF5, 1, {Down('A')}), Record('L', 2, {Down(kCalcCode)}),
-                     Record('M', 0, {Down(LOCK_WORKSTATION_CODE), Down('B')}, 1)};
+  records.records = {Record(kF5, RecordType::SingleKey, {Down('A')}), Record('L', RecordType::ProgramOrMedia, {Down(kCalcCode)}),
+                     Record('M', RecordType::Macro, {Down(LOCK_WORKSTATION_CODE), Down('B')}, 1)};
   KeyAssignments assignments({records, library, config, [] { return true; }, nullptr, nullptr, thread});
   platform::ScriptedHookSource source;
   KeyboardHook hook;

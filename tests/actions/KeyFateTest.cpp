@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "AssignmentFixture.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom {
 namespace {
 
-constexpr int32_t kF5 = 0x74;
-constexpr int32_t kF6 = 0x75;
+constexpr int32_t kF5 = vk::F5;
+constexpr int32_t kF6 = vk::F6;
 constexpr uint32_t kCalcCode = 10001;
 
-KeyRecord Record(int32_t code, int32_t type, std::vector<MacroStep> steps, int32_t repeat = 0, int32_t mode = 0) {
+KeyRecord Record(int32_t code, RecordType type, std::vector<MacroStep> steps, int32_t repeat = 0, int32_t mode = 0) {
   KeyRecord record;
   record.code = code;
   record.type = type;
@@ -29,12 +30,12 @@ KeyRecord Record(int32_t code, int32_t type, std::vector<MacroStep> steps, int32
 
 // A macro on F5 that stops at the next key release, long enough to be
 // playing when that release comes.
-const KeyRecord kClickToStopOnF5 = Record(kF5, 0, {Down('A', 1), Up('A', 1), Down('A', 1), Up('A')}, 1, 1);
-const KeyRecord kSingleBOnF6 = Record(kF6, 1, {Down('B')});
-const KeyRecord kVolumeUpOnF6 = Record(kF6, 2, {Down(0xAF)});
-const KeyRecord kLaunchOnF6 = Record(kF6, 2, {Down(kCalcCode)});
-const KeyRecord kCtrlCOnF6 = Record(kF6, 3, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
-const KeyRecord kSinglePadEnterOnF6 = Record(kF6, 1, {Down(0x10D)});
+const KeyRecord kClickToStopOnF5 = Record(kF5, RecordType::Macro, {Down('A', 1), Up('A', 1), Down('A', 1), Up('A')}, 1, 1);
+const KeyRecord kSingleBOnF6 = Record(kF6, RecordType::SingleKey, {Down('B')});
+const KeyRecord kVolumeUpOnF6 = Record(kF6, RecordType::ProgramOrMedia, {Down(0xAF)});
+const KeyRecord kLaunchOnF6 = Record(kF6, RecordType::ProgramOrMedia, {Down(kCalcCode)});
+const KeyRecord kCtrlCOnF6 = Record(kF6, RecordType::Combination, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
+const KeyRecord kSinglePadEnterOnF6 = Record(kF6, RecordType::SingleKey, {Down(0x10D)});
 
 struct FateCase {
   const char* label;
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "", ""},
         FateCase{"ReleaseWithAltDown_OfAPlainPress_IsTheSameKey", {kSingleBOnF6}, "+F6 -F6:s", "+F6 -F6:s", "",
                  "+B -B"},
-        FateCase{"ExtendedAndPlainKeys_AreTwoKeys", {Record(0x0D, 1, {Down('B')})},
+        FateCase{"ExtendedAndPlainKeys_AreTwoKeys", {Record(0x0D, RecordType::SingleKey, {Down('B')})},
                  "+Enter +Enter:x -Enter:x -Enter", "+Enter -Enter", "+Enter:x -Enter:x", "+B -B"},
         // The macro editor opens or closes while a key is held.
         FateCase{"SwallowedPress_EditorOpensBeforeRelease_TargetIsStillReleased", {kSingleBOnF6},

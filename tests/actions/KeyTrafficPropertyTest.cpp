@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AssignmentFixture.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom {
 namespace {
@@ -41,9 +42,11 @@ class InstantSleeper : public ISimpleThread {
   Clock::time_point now{std::chrono::hours(1)};
 };
 
-class SwallowingEditor : public IKeyboardHookListener {
+// An editor that records or shows its single-key page the whole time.
+class SwallowingEditor : public IKeyCapture {
  public:
   int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override { return 1; }
+  bool CapturesKeys() const override { return true; }
 };
 
 // The physical keys the user presses, in key-traffic notation, with their
@@ -53,11 +56,28 @@ struct PhysicalKey {
   int32_t code;
 };
 constexpr PhysicalKey kPhysicalKeys[] = {
-    {"F5", 0x74},    {"F6", 0x75},       {"F7", 0x76},           {"F8", 0x77},    {"A", 0x41},
-    {"Enter", 0x0D}, {"Enter:x", 0x10D}, {"CtrlRight:x", 0x1A3}, {"Shift", 0x10},
+    {"F5", vk::F5},
+    {"F6", vk::F6},
+    {"F7", vk::F7},
+    {"F8", vk::F8},
+    {"A", vk::A},
+    {"Enter", vk::Enter},
+    {"Enter:x", vk::Enter | vk::kExtended},
+    {"CtrlRight:x", vk::RightCtrl | vk::kExtended},
+    {"Shift", vk::Shift},
 };
 // Keys an assignment sends: plain, extended, modifiers, Windows and media keys.
-constexpr uint32_t kTargets[] = {'B', 'C', 0x0D, 0x10D, 0xA0, 0x1A3, 0x12D, 0x15B, 0x5B, 0xAF, 0x11};
+constexpr uint32_t kTargets[] = {vk::B,
+                                 vk::C,
+                                 vk::Enter,
+                                 vk::Enter | vk::kExtended,
+                                 vk::LeftShift,
+                                 vk::RightCtrl | vk::kExtended,
+                                 vk::Insert | vk::kExtended,
+                                 vk::LeftWin | vk::kExtended,
+                                 vk::LeftWin,
+                                 vk::VolumeUp,
+                                 vk::Ctrl};
 
 class Generator {
  public:
@@ -95,20 +115,20 @@ class Generator {
   KeyRecord Assignment(int32_t code) {
     KeyRecord record;
     record.code = code;
-    record.type = Pick(5);  // 4: a type keyloom does not know
+    record.type = static_cast<RecordType>(Pick(5));  // 4: a type keyloom does not know
     switch (record.type) {
-      case 0:
+      case RecordType::Macro:
         record.steps = RecordedSteps();
         record.repeat = Pick(4);
         record.mode = Chance(50) ? 1 : 0;
         break;
-      case 1:
+      case RecordType::SingleKey:
         if (!Chance(10)) record.steps = {Down(Target())};
         break;
-      case 2:
+      case RecordType::ProgramOrMedia:
         record.steps = {Down(Chance(60) ? Target() : Chance(70) ? kCalcCode : kMissingActionCode)};
         break;
-      case 3: {
+      case RecordType::Combination: {
         // As assigning a config.xml combination builds it: releases, then presses.
         std::vector<uint32_t> keys;
         for (int i = 0, n = 1 + Pick(3); i < n; ++i) keys.push_back(Target() & 0xFF);
@@ -189,10 +209,10 @@ class Generator {
 std::string Describe(const std::vector<KeyRecord>& records) {
   std::ostringstream out;
   for (const KeyRecord& record : records) {
-    out << "  key 0x" << std::hex << record.code << std::dec << " type " << record.type << " repeat " << record.repeat
+    out << "  key 0x" << std::hex << record.code << std::dec << " type " << static_cast<int32_t>(record.type) << " repeat " << record.repeat
         << " mode " << record.mode << ":";
     for (const MacroStep& step : record.steps) {
-      out << ' ' << (step.state == 1 ? '-' : '+') << "0x" << std::hex << step.code << std::dec << '/' << step.delay;
+      out << ' ' << (step.state == StepState::Up ? '-' : '+') << "0x" << std::hex << step.code << std::dec << '/' << step.delay;
     }
     out << '\n';
   }

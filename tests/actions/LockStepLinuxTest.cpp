@@ -26,9 +26,9 @@ TEST(LockStep, TheNextKeyPlaysAtOnce_WhileASlowLockHelperRuns) {
   platform::linux_input::LinuxShell shell({"/bin/sh", "-c", "sleep 3"});
   KeyRecord record;
   record.code = 0x74;
-  record.type = 0;
+  record.type = RecordType::Macro;
   record.repeat = 1;
-  record.steps = {{LOCK_WORKSTATION_CODE, 0, 0, {}}, {'A', 0, 0, {}}, {'A', 1, 0, {}}};
+  record.steps = {{LOCK_WORKSTATION_CODE, StepState::Down, 0, {}}, {'A', StepState::Down, 0, {}}, {'A', StepState::Up, 0, {}}};
   records.records = {record};
   KeyAssignments assignments({records, library, config, [] { return true; }, &injector, &shell, thread});
   platform::ScriptedHookSource source;

@@ -11,11 +11,12 @@
 #include "AssignmentFixture.h"
 #include "actions/AssignmentBuilder.h"
 #include "support/TempDir.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom {
 namespace {
 
-constexpr int32_t kF5 = 0x74;
+constexpr int32_t kF5 = vk::F5;
 
 struct PictureKey {
   int32_t id;
@@ -48,7 +49,7 @@ TEST(PictureKeyTarget, EveryKeyOfTheShippedPicture_IsSentAsItself) {
     AssignmentFixture f;
     // What the editor leaves behind when this key was captured on its
     // single-key page.
-    f.library.type = 1;
+    f.library.type = RecordType::SingleKey;
     f.library.skcode = key.id;
     const PictureKeyLookup picture = [&keys](int32_t id, std::wstring* name) {
       for (const PictureKey& k : keys) {

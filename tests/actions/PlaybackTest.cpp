@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AssignmentFixture.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom {
 namespace {
@@ -14,12 +15,12 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kF5 = 0x74;
+constexpr int32_t kF5 = vk::F5;
 
 void AssignMacro(AssignmentFixture& f, std::vector<MacroStep> steps, int32_t mode = 0) {
   KeyRecord record;
   record.code = kF5;
-  record.type = 0;
+  record.type = RecordType::Macro;
   record.repeat = 1;
   record.mode = mode;
   record.steps = std::move(steps);
@@ -82,7 +83,7 @@ TEST_P(GapRule, NoGapIsShorterThanItsDelayByMoreThan1ms) {
   ScriptedSleeper sleeper(c.lateness);
   AssignmentFixture f([&] { return sleeper.now; });
   std::vector<MacroStep> steps;
-  for (size_t i = 0; i < c.delays.size(); ++i) steps.push_back({'A', uint32_t(i % 2), c.delays[i], {}});
+  for (size_t i = 0; i < c.delays.size(); ++i) steps.push_back({'A', i % 2 == 0 ? StepState::Down : StepState::Up, c.delays[i], {}});
   AssignMacro(f, steps);
   f.Feed("+F5 -F5");
 
@@ -195,7 +196,7 @@ TEST(Playback, ClickToStopRelease_EndsAMillionRepeatsAtOnce) {
   f.StartWorker();
   KeyRecord record;
   record.code = kF5;
-  record.type = 0;
+  record.type = RecordType::Macro;
   record.repeat = 1000000;
   record.mode = 1;
   record.steps = {Down(0xA2, 1), Down('C', 1), Up('C', 1), Up(0xA2, 1)};
@@ -242,7 +243,7 @@ TEST(Playback, EachMacroKeyHasItsOwnBound) {
   AssignMacro(f, {Down('A'), Up('A')});
   KeyRecord other;
   other.code = 0x75;  // F6
-  other.type = 0;
+  other.type = RecordType::Macro;
   other.repeat = 3;
   other.steps = {Down('B'), Up('B')};
   f.Assign(other);
@@ -287,7 +288,7 @@ TEST(Playback, EndingTheProgramWithAMappedKeyDown_ReleasesTheSentKey) {
   AssignmentFixture f;
   KeyRecord single;
   single.code = kF5;
-  single.type = 1;
+  single.type = RecordType::SingleKey;
   single.steps = {Down(0xA0)};
   f.Assign(single);
   f.Feed("+F5");

@@ -34,8 +34,8 @@ class KeyRecordListTest : public ::testing::Test {
 
 TEST_F(KeyRecordListTest, Save_ShouldWriteTheExactFileLayout) {
   list.Load(path);
-  KeyRecord macro{269, 0, 2, 1, L"Enter", L"Group 0", {{65, 0, 15, L"A"}, {65, 1, 0, L""}}};
-  list.records = {macro, {-1, 1, 0, 0, L"F1", L"", {}}};
+  KeyRecord macro{269, RecordType::Macro, 2, 1, L"Enter", L"Group 0", {{65, StepState::Down, 15, L"A"}, {65, StepState::Up, 0, L""}}};
+  list.records = {macro, {-1, RecordType::SingleKey, 0, 0, L"F1", L"", {}}};
   EXPECT_TRUE(list.Save());
   EXPECT_EQ(dir.Read("record.xml"),
             "<?xml version=\"1.0\"?>\n"
@@ -58,8 +58,10 @@ TEST_F(KeyRecordListTest, EmptyList_ShouldSaveTheDeclarationOnly_AndLoadBackAsEm
 
 TEST_F(KeyRecordListTest, SaveAndLoad_ShouldKeepEveryField_NegativesIncluded) {
   list.Load(path);
-  list.records = {{269, 0, 5, 1, L"回车", L"Group 3", {{17, 1, 1, L""}, {4294967295u, 7, 99, L"Ctrl"}}},
-                  {-2147483647 - 1, -1, -5, -9, L"", L"x\"y", {}}};
+    // Numbers no type or state has are written as they are.
+  list.records = {{269, RecordType::Macro, 5, 1, L"回车", L"Group 3",
+                   {{17, StepState::Up, 1, L""}, {4294967295u, static_cast<StepState>(7), 99, L"Ctrl"}}},
+                  {-2147483647 - 1, static_cast<RecordType>(-1), -5, -9, L"", L"x\"y", {}}};
   ASSERT_TRUE(list.Save());
   KeyRecordList reread;
   ASSERT_TRUE(reread.Load(path));
@@ -71,8 +73,8 @@ TEST_F(KeyRecordListTest, Load_ShouldTakeEveryTopLevelElement_WithMissingValuesE
 <record code="269" TYPE="3" Name="Enter"><item code="13" state="1" delay="-1"/></record>
 <other code="-1"/>)"));
   ASSERT_EQ(list.records.size(), 2u);
-  EXPECT_EQ(list.records[0], (KeyRecord{269, 3, 0, 0, L"Enter", L"", {{13, 1, 0, L""}}})) << "a delay of -1 is none";
-  EXPECT_EQ(list.records[1], (KeyRecord{-1, 0, 1, 0, L"", L"", {}})) << "a macro without a repeat plays once";
+  EXPECT_EQ(list.records[0], (KeyRecord{269, RecordType::Combination, 0, 0, L"Enter", L"", {{13, StepState::Up, 0, L""}}})) << "a delay of -1 is none";
+  EXPECT_EQ(list.records[1], (KeyRecord{-1, RecordType::Macro, 1, 0, L"", L"", {}})) << "a macro without a repeat plays once";
 }
 
 TEST_F(KeyRecordListTest, MalformedFile_ShouldFail_AndLeaveTheRecords) {

@@ -18,16 +18,16 @@ std::vector<uint32_t> Codes(const MacroGroup& g) {
 
 MacroGroup ThreeSteps() {
   MacroGroup g;
-  g.AddStep(1, 0, 10, L"a");
-  g.AddStep(2, 1, 20, L"b");
-  g.AddStep(3, 0, 30, L"");
+  g.AddStep(1, StepState::Down, 10, L"a");
+  g.AddStep(2, StepState::Up, 20, L"b");
+  g.AddStep(3, StepState::Down, 30, L"");
   return g;
 }
 
 TEST(MacroGroup, AddStep_ShouldAppendWithAllFields) {
   const MacroGroup g = ThreeSteps();
   ASSERT_EQ(g.StepCount(), 3);
-  EXPECT_EQ(*g.GetStep(1), (MacroStep{2, 1, 20, L"b"}));
+  EXPECT_EQ(*g.GetStep(1), (MacroStep{2, StepState::Up, 20, L"b"}));
   EXPECT_EQ(g.GetStep(3), nullptr);
   EXPECT_EQ(g.GetStep(-1), nullptr);
 }

@@ -23,7 +23,7 @@ class MacroLibraryTest : public ::testing::Test {
 
 TEST_F(MacroLibraryTest, Save_ShouldWriteTheExactFileLayout) {
   library.Load(path);
-  library.groups = {{L"Group 0", {}}, {L"键 & <x>", {{65, 0, 4294967295u, L"A"}, {269, 1, 0, L""}}}};
+  library.groups = {{L"Group 0", {}}, {L"键 & <x>", {{65, StepState::Down, 4294967295u, L"A"}, {269, StepState::Up, 0, L""}}}};
   EXPECT_TRUE(library.Save());
   EXPECT_EQ(dir.Read("macro.xml"),
             "<?xml version=\"1.0\"?>\n"
@@ -40,26 +40,26 @@ TEST_F(MacroLibraryTest, Save_ShouldWriteTheExactFileLayout) {
 
 TEST_F(MacroLibraryTest, SaveAndLoad_ShouldKeepEverySettingAndStep_NegativesIncluded) {
   library.Load(path);
-  library.type = 3;
+  library.type = RecordType::Combination;
   library.repeat = 65535;
   library.delay = 25;
-  library.mode = 1;
+  library.mode = DelayMode::Fixed;
   library.media = 2;
   library.function = -2147483647 - 1;
   library.skcode = 2147483647;
   library.group = -1;
   library.playmode = 1;
-  library.groups = {{L"", {{1, 2, 3, L"x"}}},
-                    {L"日本語 \"q\" <&>", {{4294967295u, 0, 0, L""}, {255, 1, 100, L"Ctrl"}}},
-                    {L" two  blanks\tand a tab\nand a line ", {{9, 0, 0, L"\x01\x1F"}}}};
+  library.groups = {{L"", {{1, static_cast<StepState>(2), 3, L"x"}}},
+                    {L"日本語 \"q\" <&>", {{4294967295u, StepState::Down, 0, L""}, {255, StepState::Up, 100, L"Ctrl"}}},
+                    {L" two  blanks\tand a tab\nand a line ", {{9, StepState::Down, 0, L"\x01\x1F"}}}};
   ASSERT_TRUE(library.Save());
 
   MacroLibrary reread;
   ASSERT_TRUE(reread.Load(path));
-  EXPECT_EQ(reread.type, 3);
+  EXPECT_EQ(reread.type, RecordType::Combination);
   EXPECT_EQ(reread.repeat, 65535);
   EXPECT_EQ(reread.delay, 25);
-  EXPECT_EQ(reread.mode, 1);
+  EXPECT_EQ(reread.mode, DelayMode::Fixed);
   EXPECT_EQ(reread.media, 2);
   EXPECT_EQ(reread.function, -2147483647 - 1);
   EXPECT_EQ(reread.skcode, 2147483647);
@@ -79,7 +79,7 @@ TEST_F(MacroLibraryTest, ConfigWithoutRepeat_ShouldLoadRepeatOnce) {
   EXPECT_TRUE(LoadText(R"(<config type="1"/>)"));
   EXPECT_EQ(library.repeat, 1) << "a missing repeat reads as 0, which plays nothing: the least is once";
   EXPECT_EQ(library.delay, 0);
-  EXPECT_EQ(library.type, 1);
+  EXPECT_EQ(library.type, RecordType::SingleKey);
 }
 
 TEST_F(MacroLibraryTest, FileWithoutConfig_ShouldKeepTheSettings) {
@@ -99,7 +99,7 @@ TEST_F(MacroLibraryTest, ElementsBelowMacro_ShouldBeGroupsAndStepsWhateverTheirN
 	loose text
 </Macro>)"));
   ASSERT_EQ(library.GroupCount(), 3);
-  EXPECT_EQ(library.groups[0], (MacroGroup{L"first", {{70, 1, 20, L""}, {0, 0, 0, L""}}}));
+  EXPECT_EQ(library.groups[0], (MacroGroup{L"first", {{70, StepState::Up, 20, L""}, {0, StepState::Down, 0, L""}}}));
   EXPECT_EQ(library.groups[1], (MacroGroup{L"", {}}));
   EXPECT_EQ(library.groups[2], (MacroGroup{L"", {}}));
   EXPECT_EQ(library.group, -1);
@@ -114,10 +114,10 @@ TEST_F(MacroLibraryTest, OnlyTheFirstElementOfEachName_ShouldBeRead) {
 
 TEST_F(MacroLibraryTest, MalformedFile_ShouldFail_AndKeepGroupsAndSettings) {
   library.groups = {{L"kept", {}}};
-  library.mode = 2;
+  library.mode = DelayMode::Zero;
   EXPECT_FALSE(LoadText("<macro><group name=\"x\">"));
   EXPECT_EQ(library.GroupCount(), 1);
-  EXPECT_EQ(library.mode, 2);
+  EXPECT_EQ(library.mode, DelayMode::Zero);
   EXPECT_EQ(library.Path(), path);
 }
 

@@ -19,9 +19,9 @@ namespace {
 std::string ThroughADocument(const MacroLibrary& library) {
   pugi::xml_document doc;
   pugi::xml_node config = doc.append_child("config");
-  config.append_attribute("type").set_value(library.type);
+  config.append_attribute("type").set_value(static_cast<int32_t>(library.type));
   config.append_attribute("repeat").set_value(library.repeat);
-  config.append_attribute("mode").set_value(library.mode);
+  config.append_attribute("mode").set_value(static_cast<int32_t>(library.mode));
   config.append_attribute("delay").set_value(library.delay);
   config.append_attribute("media").set_value(library.media);
   config.append_attribute("function").set_value(library.function);
@@ -58,9 +58,9 @@ TEST(MacroLibraryText, IsByteForByteWhatTheDocumentWriterWrites_ForAnyLibrary) {
       static const int32_t edges[] = {0, 1, -1, 10, 65535, 600000, INT32_MIN, INT32_MAX};
       return edges[random() % std::size(edges)];
     };
-    library.type = number();
+    library.type = static_cast<RecordType>(number());
     library.repeat = number();
-    library.mode = number();
+    library.mode = static_cast<DelayMode>(number());
     library.delay = number();
     library.media = number();
     library.function = number();
@@ -72,7 +72,7 @@ TEST(MacroLibraryText, IsByteForByteWhatTheDocumentWriterWrites_ForAnyLibrary) {
       MacroGroup group{AnyName(random), {}};
       const int steps = static_cast<int>(random() % 4);
       for (int s = 0; s < steps; ++s)
-        group.steps.push_back({static_cast<uint32_t>(random()), static_cast<uint32_t>(random() % 3),
+        group.steps.push_back({static_cast<uint32_t>(random()), static_cast<StepState>(random() % 3),
                                static_cast<uint32_t>(random() % 600001), AnyName(random)});
       library.groups.push_back(group);
     }
@@ -84,7 +84,7 @@ TEST(MacroLibraryText, SaveWritesThatText) {
   test::TempDir dir;
   MacroLibrary library;
   library.Load(dir.File("macro.xml"));
-  library.groups.push_back({L"A & <B> \"c\"", {{65, 0, 120, L"A"}, {65, 1, 0, L""}}});
+  library.groups.push_back({L"A & <B> \"c\"", {{65, StepState::Down, 120, L"A"}, {65, StepState::Up, 0, L""}}});
   library.groups.push_back({L"", {}});
   ASSERT_TRUE(library.Save());
   EXPECT_EQ(dir.Read("macro.xml"), ThroughADocument(library));

@@ -47,7 +47,7 @@ std::string Steps(const MacroGroup& group) {
   std::ostringstream out;
   for (const MacroStep& step : group.steps) {
     if (out.tellp() > 0) out << ' ';
-    out << step.code << '/' << step.state << '/' << step.delay << '/' << Narrow(step.name);
+    out << step.code << '/' << static_cast<uint32_t>(step.state) << '/' << step.delay << '/' << Narrow(step.name);
   }
   return out.str();
 }
@@ -75,7 +75,7 @@ class RecorderFixture {
 
 struct RecordCase {
   const char* label;
-  int32_t mode;
+  DelayMode mode;
   int32_t fixedDelay;
   std::vector<MacroStep> existing;
   const char* traffic;
@@ -101,27 +101,27 @@ TEST_P(Recording, RecordsTheExpectedSteps) {
 INSTANTIATE_TEST_SUITE_P(
     MacroRecorder, Recording,
     ::testing::Values(
-        RecordCase{"RealDelays", 0, 25, {}, "+A 150ms -A 300ms +B",
+        RecordCase{"RealDelays", DelayMode::Measured, 25, {}, "+A 150ms -A 300ms +B",
                    "65/0/150/A 65/1/300/A 66/0/0/B", "+A -A +B"},
-        RecordCase{"FixedDelays", 1, 25, {}, "+A 150ms -A 300ms +B",
+        RecordCase{"FixedDelays", DelayMode::Fixed, 25, {}, "+A 150ms -A 300ms +B",
                    "65/0/25/A 65/1/25/A 66/0/0/B", "+A -A +B"},
-        RecordCase{"NoDelays", 2, 25, {}, "+A 150ms -A 300ms +B",
+        RecordCase{"NoDelays", DelayMode::Zero, 25, {}, "+A 150ms -A 300ms +B",
                    "65/0/0/A 65/1/0/A 66/0/0/B", "+A -A +B"},
-        RecordCase{"UnknownModeMeansNoDelays", 7, 25, {}, "+A 10ms -A", "65/0/0/A 65/1/0/A",
+        RecordCase{"UnknownModeMeansNoDelays", static_cast<DelayMode>(7), 25, {}, "+A 10ms -A", "65/0/0/A 65/1/0/A",
                    "+A -A"},
-        RecordCase{"FirstReleaseIntoEmptyGroupIsIgnoredButConsumed", 0, 0, {}, "-A 40ms +B",
+        RecordCase{"FirstReleaseIntoEmptyGroupIsIgnoredButConsumed", DelayMode::Measured, 0, {}, "-A 40ms +B",
                    "66/0/0/B", "-A +B"},
-        RecordCase{"AltCombinationsRecordLikeOtherKeys", 2, 0, {}, "+AltLeft:s +F4:s -F4:s -AltLeft:s",
+        RecordCase{"AltCombinationsRecordLikeOtherKeys", DelayMode::Zero, 0, {}, "+AltLeft:s +F4:s -F4:s -AltLeft:s",
                    "164/0/0/AltLeft 115/0/0/F4 115/1/0/F4 164/1/0/AltLeft",
                    "+AltLeft:s +F4:s -F4:s -AltLeft:s"},
-        RecordCase{"LeftShiftIsCode160", 2, 0, {}, "+ShiftLeft", "160/0/0/ShiftLeft", "+ShiftLeft"},
-        RecordCase{"BothEntersRecordCode13ByTheirOwnNames", 2, 0, {}, "+Enter +Enter:x",
+        RecordCase{"LeftShiftRecordsTheLeftShiftsOwnCode", DelayMode::Zero, 0, {}, "+ShiftLeft", "160/0/0/ShiftLeft", "+ShiftLeft"},
+        RecordCase{"BothEntersRecordTheEnterCodeByTheirOwnNames", DelayMode::Zero, 0, {}, "+Enter +Enter:x",
                    "13/0/0/Enter 13/0/0/Pad Enter", "+Enter +Enter:x"},
-        RecordCase{"KeyWithoutNameRecordsEmptyName", 2, 0, {}, "+VolumeUp", "175/0/0/", "+VolumeUp"},
-        RecordCase{"OtherMessagesAreConsumedOnly", 0, 0, {}, "~A", "", "~A"},
-        RecordCase{"ExistingGroupKeepsItsLastDelayUntilSomethingIsMeasured", 0, 0,
-                   {{65, 1, 7, L"A"}}, "+B 20ms -B", "65/1/7/A 66/0/20/B 66/1/0/B", "+B -B"},
-        RecordCase{"ExistingGroupWithFixedDelay", 1, 30, {{65, 1, 7, L"A"}}, "+B",
+        RecordCase{"KeyWithoutNameRecordsEmptyName", DelayMode::Zero, 0, {}, "+VolumeUp", "175/0/0/", "+VolumeUp"},
+        RecordCase{"OtherMessagesAreConsumedOnly", DelayMode::Measured, 0, {}, "~A", "", "~A"},
+        RecordCase{"ExistingGroupKeepsItsLastDelayUntilSomethingIsMeasured", DelayMode::Measured, 0,
+                   {{65, StepState::Up, 7, L"A"}}, "+B 20ms -B", "65/1/7/A 66/0/20/B 66/1/0/B", "+B -B"},
+        RecordCase{"ExistingGroupWithFixedDelay", DelayMode::Fixed, 30, {{65, StepState::Up, 7, L"A"}}, "+B",
                    "65/1/30/A 66/0/0/B", "+B"}),
     [](const auto& info) { return std::string(info.param.label); });
 

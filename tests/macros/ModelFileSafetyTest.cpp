@@ -419,12 +419,12 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"MacroLibrary", "macro.xml",
                   [] {
                     return std::make_unique<ModelOf<MacroLibrary>>(
-                        [](MacroLibrary& m) { m.groups.push_back({L"new", {{65, 0, 10, L"A"}}}); });
+                        [](MacroLibrary& m) { m.groups.push_back({L"new", {{65, StepState::Down, 10, L"A"}}}); });
                   }},
         ModelCase{"KeyRecordList", "record.xml",
                   [] {
                     return std::make_unique<ModelOf<KeyRecordList>>(
-                        [](KeyRecordList& m) { m.records.push_back({269, 0, 1, 0, L"Enter", L"g", {}}); });
+                        [](KeyRecordList& m) { m.records.push_back({269, RecordType::Macro, 1, 0, L"Enter", L"g", {}}); });
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

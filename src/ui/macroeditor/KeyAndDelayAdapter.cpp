@@ -20,7 +20,7 @@ MacroGroup* KeyAndDelayAdapter::Group() const {
   return shown_ >= 0 && shown_ < library_.GroupCount() ? library_.GetGroup(shown_) : nullptr;
 }
 
-void KeyAndDelayAdapter::AddStep(uint32_t code, uint32_t state, uint32_t delay, const std::wstring& name) {
+void KeyAndDelayAdapter::AddStep(uint32_t code, StepState state, uint32_t delay, const std::wstring& name) {
   MacroGroup* group = Group();
   if (group == nullptr || code == 0) return;
   group->AddStep(code, state, delay, name);
@@ -91,8 +91,8 @@ QString KeyAndDelayAdapter::getCellText(int row, int column) const {
     case 0: return QString::number(step->code);
     case 1: return QString::fromStdWString(step->name);
     case 2: {
-      const QString state = step->state == 0   ? QStringLiteral("key down")
-                            : step->state == 1 ? QStringLiteral("key up")
+      const QString state = step->state == StepState::Down ? QStringLiteral("key down")
+                            : step->state == StepState::Up ? QStringLiteral("key up")
                                                : QStringLiteral("replace");
       return translator_ != nullptr ? translator_->Translate(state) : state;
     }

@@ -24,7 +24,7 @@ class KeyAndDelayAdapter : public ui::SMcAdapterBase {
   MacroGroup* Group() const;
 
   // Step operations on the shown group; each refreshes the list.
-  void AddStep(uint32_t code, uint32_t state, uint32_t delay, const std::wstring& name);
+  void AddStep(uint32_t code, StepState state, uint32_t delay, const std::wstring& name);
   bool MoveUp(int row);
   bool MoveDown(int row);
   bool Delete(int row);

@@ -165,12 +165,13 @@ int MacroRecordDlg::OnInitDialog() {
   for (const auto& [code, name] : selectedKeys_) names << QString::fromStdWString(name);
   if (recordingKeys_ != nullptr) recordingKeys_->SetWindowText(names.join(QLatin1Char(',')));
   // 5.-6. The delay mode.
-  if (library_.mode >= 3) {
-    library_.mode = 0;
+  // The radios come in the modes' order.
+  if (static_cast<int32_t>(library_.mode) >= 3) {
+    library_.mode = DelayMode::Measured;
     library_.Save();
   }
   for (int mode = 0; mode < 3; ++mode) {
-    if (modes_[mode] != nullptr) modes_[mode]->SetCheck(mode == library_.mode);
+    if (modes_[mode] != nullptr) modes_[mode]->SetCheck(static_cast<DelayMode>(mode) == library_.mode);
   }
   // 7. The captured single key.
   if (singleKey_ != nullptr) {
@@ -189,7 +190,7 @@ int MacroRecordDlg::OnInitDialog() {
       functionKeys_->InsertItem(-1, QString::fromStdWString(combination.name));
   }
   // 9.-10. The page and the fields.
-  if (pages_ != nullptr) pages_->SetCurSel(library_.type);
+  if (pages_ != nullptr) pages_->SetCurSel(static_cast<int>(library_.type));
   // The fields take only numbers within their bounds (a repeat above the
   // bound can still be typed with as many digits; it is stored as the bound).
   if (delayField_ != nullptr) {
@@ -206,8 +207,8 @@ int MacroRecordDlg::OnInitDialog() {
     stepList_->view()->setEditTriggers(stepList_->view()->editTriggers() | QAbstractItemView::AnyKeyPressed);
   }
   if (delayField_ != nullptr) {
-    if (library_.mode == 2) delayField_->SetWindowText(QStringLiteral("0"));
-    delayField_->setEnabled(library_.mode == 1);
+    if (library_.mode == DelayMode::Zero) delayField_->SetWindowText(QStringLiteral("0"));
+    delayField_->setEnabled(library_.mode == DelayMode::Fixed);
   }
   // 11. Recording off, the chosen entries, click-to-stop.
   if (record_ != nullptr) record_->SetCheck(false);
@@ -222,6 +223,12 @@ int MacroRecordDlg::OnInitDialog() {
 
 int MacroRecordDlg::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
   return recorder_.OnHookEvent(code, message, event);
+}
+
+// The library holds the editor's state (it is saved with the macros): the
+// record check box and the page last shown.
+bool MacroRecordDlg::CapturesKeys() const {
+  return library_.recording != 0 || library_.type == RecordType::SingleKey;
 }
 
 void MacroRecordDlg::OnMacroGroupClicked(int index, std::wstring) {
@@ -254,13 +261,13 @@ int MacroRecordDlg::SelectedStepRow() const { return stepList_ != nullptr ? step
 
 void MacroRecordDlg::FollowGroupSelection() { library_.group = SelectedGroupRow(); }
 
-void MacroRecordDlg::SetMode(int mode) {
+void MacroRecordDlg::SetMode(DelayMode mode) {
   library_.mode = mode;
   if (delayField_ != nullptr) {
     // Disabled for measured delays, but still showing the fixed delay.
-    if (mode != 2) delayField_->SetWindowText(QString::number(library_.delay));
-    if (mode == 2) delayField_->SetWindowText(QStringLiteral("0"));
-    delayField_->setEnabled(mode == 1);
+    if (mode != DelayMode::Zero) delayField_->SetWindowText(QString::number(library_.delay));
+    if (mode == DelayMode::Zero) delayField_->SetWindowText(QStringLiteral("0"));
+    delayField_->setEnabled(mode == DelayMode::Fixed);
   }
   library_.Save();
 }
@@ -355,7 +362,7 @@ void MacroRecordDlg::OnClickToStop(ui::EventArgs&) {
 }
 
 void MacroRecordDlg::OnPageChanged(ui::EventArgs& event) {
-  library_.type = event.value;
+  library_.type = static_cast<RecordType>(event.value);
   ShowHint(QString());
   library_.Save();
 }
@@ -368,7 +375,7 @@ void MacroRecordDlg::OnRepeatText(ui::EventArgs& event) {
 }
 
 void MacroRecordDlg::OnDelayText(ui::EventArgs& event) {
-  if (library_.mode != 1) return;
+  if (library_.mode != DelayMode::Fixed) return;
   const int32_t typed = LeadingNumber(event.text);
   library_.delay = ClampStepDelay(static_cast<int64_t>(typed));
   ShowHint(library_.delay != typed ? QString::fromLatin1(kDelayHint) : QString());

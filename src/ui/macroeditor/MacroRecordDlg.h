@@ -9,7 +9,7 @@
 
 #include "config/DeviceConfig.h"
 #include "actions/AssignmentCheck.h"
-#include "macros/IKeyboardHookListener.h"
+#include "actions/IKeyCapture.h"
 #include "macros/KeyRecord.h"
 #include "macros/MacroLibrary.h"
 #include "macros/MacroRecorder.h"
@@ -40,7 +40,7 @@ class STabCtrl;
 // combination. It edits the library in place and saves it for most setting
 // changes; it ends with kOk, kCancel or kDelete.
 class MacroRecordDlg : public ui::SHostDialog,
-                       public IKeyboardHookListener,
+                       public IKeyCapture,
                        public IOnMacroGroupClickedListener,
                        private IMacroRecorderHost {
   Q_OBJECT
@@ -62,9 +62,10 @@ class MacroRecordDlg : public ui::SHostDialog,
   bool OnEvent(ui::EventArgs& event) override;
   static const ui::EventMap<MacroRecordDlg>& EventMap();
 
-  // Recording and single-key capture (the main window hands the hook's
-  // events here while the library records or page 1 shows).
+  // Recording and single-key capture: the key assignments hand the hook's
+  // events here while the editor records or shows the single-key page.
   int OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) override;
+  bool CapturesKeys() const override;
   void OnMacroGroupClicked(int index, std::wstring name) override;
 
   MacroGroupAdapter& groupAdapter() { return groups_; }
@@ -95,7 +96,7 @@ class MacroRecordDlg : public ui::SHostDialog,
   int SelectedStepRow() const;
   // `group` follows the group list's selection (not saved).
   void FollowGroupSelection();
-  void SetMode(int mode);
+  void SetMode(DelayMode mode);
 
   void OnOk(ui::EventArgs&);
   void OnCancel(ui::EventArgs&) { EndDialog(kCancel); }
@@ -111,9 +112,9 @@ class MacroRecordDlg : public ui::SHostDialog,
   void OnItemClear(ui::EventArgs&);
   void OnRecord(ui::EventArgs&);
   void OnClickToStop(ui::EventArgs&);
-  void OnRealDelay(ui::EventArgs&) { SetMode(0); }
-  void OnFixedDelay(ui::EventArgs&) { SetMode(1); }
-  void OnNoDelay(ui::EventArgs&) { SetMode(2); }
+  void OnRealDelay(ui::EventArgs&) { SetMode(DelayMode::Measured); }
+  void OnFixedDelay(ui::EventArgs&) { SetMode(DelayMode::Fixed); }
+  void OnNoDelay(ui::EventArgs&) { SetMode(DelayMode::Zero); }
   void OnPageChanged(ui::EventArgs& event);
   void OnRepeatText(ui::EventArgs& event);
   void OnDelayText(ui::EventArgs& event);

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "actions/AssignmentBuilder.h"
+#include "actions/AssignmentEdit.h"
 #include "device/HidPath.h"
 #include "macros/KeyboardHook.h"
 #include "device/KeyboardMatch.h"
@@ -70,6 +70,7 @@ CMainDlg::CMainDlg(ui::UiApp& app, const QString& instanceName, Services service
                     }),
       assignments_({services_.records, services_.library, services_.config, [this] { return device_.IsOpen(); },
                     services_.injector, services_.shell, worker_}),
+      factoryReset_({services_.library, services_.records, services_.effects, services_.sideLight}, deviceThread_),
       panel_(services_.effects, services_.sideLight, *this),
       moreMenu_(app) {
   KeyboardHook::Instance().AddListener(this);
@@ -203,7 +204,7 @@ void CMainDlg::OnDeviceReply(const DeviceReply& reply) {
       panel_.LoadEffect(true);
       panel_.LoadSide(true);
       RefreshKeyLabels();
-      factoryResetPending_ = false;
+      factoryReset_.KeyboardCameBack();
       break;
     case DeviceReply::Kind::Reopened:
       break;
@@ -225,7 +226,7 @@ void CMainDlg::OnDeviceChange(platform::DeviceChange event, const QString& path)
   RefreshConnectionHints();
   // Unplugging the keyboard ends the program, unless it is restarting after
   // a factory reset.
-  if (!factoryResetPending_) DestroyWindow();
+  if (!factoryReset_.Pending()) DestroyWindow();
 }
 
 void CMainDlg::RefreshKeyLabels() {
@@ -323,32 +324,18 @@ void CMainDlg::OnFactoryReset(ui::EventArgs&) {
   if (services_.messageBox(this, QString::fromLatin1(kResetQuestion), ui::mb::kOkCancel | ui::mb::kIconWarning | ui::mb::kDefButton2) !=
       ui::mb::kIdOk)
     return;
-  // The keyboard restarts after the reset: its unplugging must not end the program.
-  factoryResetPending_ = true;
-  MacroLibrary& library = services_.library;
-  library.type = 0;
-  library.repeat = 1;
-  library.delay = 10;
-  library.mode = 0;
-  library.media = 0;
-  library.function = 0;
-  library.skcode = 0;
-  library.group = 0;
-  library.recording = 0;
-  services_.records.records.clear();
-  services_.records.Save();
-  services_.effects.ResetDefaults();
-  services_.sideLight.ResetDefaults();
-  panel_.LoadSide(true);
-  panel_.LoadEffect(true);
-  if (keyboard_) {
-    keyboard_->SetButtonChecked(kEveryKey, 0);
-    keyboard_->SetButtonKind(kEveryKey, widgets::KeyMarkKind::None);
-    keyboard_->update();
-  }
-  services_.records.records.clear();
-  services_.records.Save();
-  deviceThread_.Write(RestoreFactoryReport());
+  // The keyboard restarts after the reset: its unplugging must not end the
+  // program while the reset is pending.
+  factoryReset_.Run([this] {
+    // Boxes that change their selection send the defaults to the keyboard.
+    panel_.LoadSide(true);
+    panel_.LoadEffect(true);
+    if (keyboard_) {
+      keyboard_->SetButtonChecked(kEveryKey, 0);
+      keyboard_->SetButtonKind(kEveryKey, widgets::KeyMarkKind::None);
+      keyboard_->update();
+    }
+  });
 }
 
 void CMainDlg::SendLightingEffect(int32_t index) {
@@ -410,35 +397,32 @@ int CMainDlg::OnCoordButtonClick(int id, std::wstring name, int direction, uint3
 }
 
 void CMainDlg::ApplyEditorResult(int result, int32_t id, const std::wstring& name) {
-  if (result == ui::SHostDialog::kOk) {
-    if (id != 0) {
-      const std::optional<KeyRecord> record =
-          BuildAssignment(id, name, services_.library, services_.config,
-                          [this](int32_t key, std::wstring* keyName) { return PictureKeyName(key, keyName); });
-      // A key is marked only when it has a record that works; without one
-      // it keeps what it had.
-      if (record) {
-        if (keyboard_) {
-          keyboard_->SetButtonChecked(id, 1);
-          keyboard_->SetButtonKind(id, widgets::KeyMarkKindOf(record->type));
-          keyboard_->SetButtonTip(id, KeyLabel(*record));
-        }
-        services_.records.AddOrReplace(*record);
-        services_.records.Save();
+  const EditorOutcome outcome = result == ui::SHostDialog::kOk      ? EditorOutcome::Ok
+                                : result == MacroRecordDlg::kDelete ? EditorOutcome::Delete
+                                                                    : EditorOutcome::Cancel;
+  const AssignmentChange change =
+      ApplyEditorOutcome(outcome, id, name, services_.library, services_.records, services_.config,
+                         [this](int32_t key, std::wstring* keyName) { return PictureKeyName(key, keyName); });
+  if (!keyboard_) return;
+  // A key is marked exactly when it has a record that works.
+  std::wstring keyName;
+  switch (change.kind) {
+    case AssignmentChange::Kind::Assigned:
+      keyboard_->SetButtonChecked(id, 1);
+      keyboard_->SetButtonKind(id, widgets::KeyMarkKindOf(change.record->type));
+      keyboard_->SetButtonTip(id, KeyLabel(*change.record));
+      break;
+    case AssignmentChange::Kind::Removed:
+      if (PictureKeyName(id, &keyName)) {
+        keyboard_->SetButtonTip(id, app().translator().Translate(QString::fromStdWString(keyName)).toStdWString());
+        keyboard_->SetButtonChecked(id, 0);
+        keyboard_->SetButtonKind(id, widgets::KeyMarkKind::None);
       }
-    }
-    services_.library.Save();
-  } else if (result == MacroRecordDlg::kDelete) {
-    services_.records.Remove(id);
-    std::wstring keyName;
-    if (keyboard_ && PictureKeyName(id, &keyName)) {
-      keyboard_->SetButtonTip(id, app().translator().Translate(QString::fromStdWString(keyName)).toStdWString());
-      keyboard_->SetButtonChecked(id, 0);
-      keyboard_->SetButtonKind(id, widgets::KeyMarkKind::None);
-    }
-    services_.records.Save();
+      break;
+    case AssignmentChange::Kind::Unchanged:
+      break;
   }
-  if (keyboard_) keyboard_->update();
+  keyboard_->update();
 }
 
 bool CMainDlg::PictureKeyName(int32_t id, std::wstring* name) const {

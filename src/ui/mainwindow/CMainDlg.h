@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/FactoryReset.h"
 #include "actions/KeyAssignments.h"
 #include "config/DeviceConfig.h"
 #include "config/SaveFailureLog.h"
@@ -118,7 +119,7 @@ class CMainDlg : public ui::SHostWnd,
   void OnDeviceChange(platform::DeviceChange event, const QString& path);
 
   int32_t firmwareVersion() const { return firmwareVersion_; }
-  bool factoryResetPending() const { return factoryResetPending_; }
+  bool factoryResetPending() const { return factoryReset_.Pending(); }
   HidDevice& device() { return device_; }
   DeviceCommandThread& deviceThread() { return deviceThread_; }
   LightingPanel& lightingPanel() { return panel_; }
@@ -149,7 +150,7 @@ class CMainDlg : public ui::SHostWnd,
   void OnSideSlider(ui::EventArgs&) { panel_.OnSideSliderMoved(); }
 
   void FindWidgets();
-  // What the editor's result makes of the clicked key's assignment.
+  // Shows what the editor's result made of the clicked key's assignment.
   void ApplyEditorResult(int result, int32_t id, const std::wstring& name);
   bool PictureKeyName(int32_t id, std::wstring* name) const;
   void OnDeviceReply(const DeviceReply& reply);
@@ -173,6 +174,7 @@ class CMainDlg : public ui::SHostWnd,
   DeviceCommandThread deviceThread_;
   SimpleThread worker_;
   KeyAssignments assignments_;
+  FactoryReset factoryReset_;
   LightingPanel panel_;
   std::unique_ptr<platform::DeviceNotifier> notifier_;
   // The "more" menu lives as long as the window: its popup stays open after
@@ -184,7 +186,6 @@ class CMainDlg : public ui::SHostWnd,
   MacroRecordDlg::SelectedKeys selectedKeys_;
   int32_t firmwareVersion_ = -1;
   bool versionShown_ = false;  // the firmware line shows a version
-  bool factoryResetPending_ = false;
   std::vector<SaveFailure> saveFailures_;
 };
 

@@ -9,7 +9,7 @@ QString KeyLabelText(const KeyRecord& record, const ui::Translator& translator) 
   if (record.group.empty()) return label;
   label += QStringLiteral(" : ");
   const QString target = translator.Translate(QString::fromStdWString(record.group));
-  if (record.type != 0) return label + target;
+  if (record.type != RecordType::Macro) return label + target;
   label += translator.Translate(QStringLiteral("macro")) + QLatin1Char(' ') + target;
   if (record.repeat > 1) label += QStringLiteral(", ") + translator.Translate(QStringLiteral("%1 times")).arg(record.repeat);
   if (record.mode != 0) label += QStringLiteral(", ") + translator.Translate(QStringLiteral("stops on second press"));

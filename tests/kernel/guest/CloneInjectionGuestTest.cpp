@@ -16,6 +16,7 @@
 #include "platform/linux/EvdevHookSource.h"
 #include "platform/linux/UinputKeyInjector.h"
 #include "runtime/SimpleThread.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom::kernel_test {
 namespace {
@@ -25,9 +26,6 @@ using platform::KBDLLHOOKSTRUCT;
 using platform::linux_input::EvdevHookSource;
 
 constexpr const char* kName = "keyloom test keyboard";
-constexpr uint32_t kVkF5 = 0x74;
-constexpr uint32_t kVkShift = 0x10;
-constexpr uint32_t kVkA = 0x41;
 
 // First in the chain: counts the events the hook delivers, passes them on.
 class CountingListener : public IKeyboardHookListener {
@@ -41,7 +39,7 @@ class CountingListener : public IKeyboardHookListener {
 
 struct CloneCase {
   const char* label;
-  int32_t type;                  // F5's record: 1 single key, 0 macro
+  RecordType type;  // F5's record
   std::vector<MacroStep> steps;
   const char* typed;             // evdev events on the keyboard: "+42" down, "-42" up
   const char* clone;             // key events out of the clone
@@ -58,7 +56,7 @@ TEST_P(CloneInjection, InjectedKeysShareTheKeyboardsKeyState) {
 
   KeyRecordList records;
   KeyRecord record;
-  record.code = static_cast<int32_t>(kVkF5);
+  record.code = static_cast<int32_t>(vk::F5);
   record.type = c.type;
   record.repeat = 1;
   record.steps = c.steps;
@@ -117,19 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Shift held on the keyboard; F5 sends Shift: its release lets the
         // keyboard's Shift go too, while the finger is still on it. The
         // keyboard's own Shift release that follows changes nothing more.
-        CloneCase{"SingleKeyShift_ReleasesTheShiftHeldOnTheKeyboard", 1,
-                  {MacroStep{kVkShift, 0, 0, {}}}, "+42 +63 -63", "+42 -42 +42 -42", ""},
+        CloneCase{"SingleKeyShift_ReleasesTheShiftHeldOnTheKeyboard", RecordType::SingleKey,
+                  {MacroStep{vk::Shift, StepState::Down, 0, {}}}, "+42 +63 -63", "+42 -42 +42 -42", ""},
         // The same from the worker thread: a macro's Shift-up.
-        CloneCase{"MacroShiftUp_ReleasesTheShiftHeldOnTheKeyboard", 0,
-                  {MacroStep{kVkShift, 1, 0, {}}}, "+42 +63 -63", "+42 -42", ""},
+        CloneCase{"MacroShiftUp_ReleasesTheShiftHeldOnTheKeyboard", RecordType::Macro,
+                  {MacroStep{vk::Shift, StepState::Up, 0, {}}}, "+42 +63 -63", "+42 -42", ""},
         // A second key-down is a press for the desktop, not an auto-repeat.
-        CloneCase{"MacroSecondKeyDown_IsAFreshPress", 0,
-                  {MacroStep{kVkA, 0, 0, {}}, MacroStep{kVkA, 0, 0, {}}, MacroStep{kVkA, 1, 0, {}}},
+        CloneCase{"MacroSecondKeyDown_IsAFreshPress", RecordType::Macro,
+                  {MacroStep{vk::A, StepState::Down, 0, {}}, MacroStep{vk::A, StepState::Down, 0, {}}, MacroStep{vk::A, StepState::Up, 0, {}}},
                   "+63 -63", "+30 -30 +30 -30", ""},
         // Held on the keyboard when the macro ends: A stays held for the
         // desktop until the keyboard lets it go.
-        CloneCase{"MacroPressesAKeyHeldOnTheKeyboard_ItStaysHeld", 0,
-                  {MacroStep{kVkA, 0, 0, {}}}, "+30 +63 -63", "+30 -30 +30", "30"}),
+        CloneCase{"MacroPressesAKeyHeldOnTheKeyboard_ItStaysHeld", RecordType::Macro,
+                  {MacroStep{vk::A, StepState::Down, 0, {}}}, "+30 +63 -63", "+30 -30 +30", "30"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

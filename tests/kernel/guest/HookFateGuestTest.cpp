@@ -17,6 +17,7 @@
 #include "platform/linux/EvdevHookSource.h"
 #include "platform/test/RecordingInjector.h"
 #include "runtime/SimpleThread.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom::kernel_test {
 namespace {
@@ -26,8 +27,6 @@ using platform::KBDLLHOOKSTRUCT;
 using platform::linux_input::EvdevHookSource;
 
 constexpr const char* kName = "keyloom test keyboard";
-constexpr uint32_t kVkT = 0x54;
-constexpr uint32_t kVkF5 = 0x74;
 // Well past the hook's 300 ms, with room for the emulated guest's slowness.
 constexpr auto kStall = 1000ms;
 
@@ -40,7 +39,7 @@ class StallingListener : public IKeyboardHookListener {
   int OnHookEvent(int*, uint32_t* message, KBDLLHOOKSTRUCT* event) override {
     ++seen;
     const bool press = (*message == platform::kWmKeyDown) && !(event->flags & platform::kPassedOnFlag);
-    if (press && event->vkCode == kVkT) {
+    if (press && event->vkCode == vk::T) {
       QMetaObject::invokeMethod(
           QCoreApplication::instance(),
           [this] {
@@ -49,7 +48,7 @@ class StallingListener : public IKeyboardHookListener {
           },
           Qt::QueuedConnection);
     }
-    if (press && event->vkCode == kVkF5 && slow.exchange(false)) std::this_thread::sleep_for(kStall);
+    if (press && event->vkCode == vk::F5 && slow.exchange(false)) std::this_thread::sleep_for(kStall);
     return 0;
   }
   std::atomic<int> seen{0};
@@ -79,10 +78,10 @@ TEST_P(HookFate, KeyKeepsOneFate_NothingLeaksOrSticks_AssignmentRunsAtMostOnce) 
   // F5 plays a macro on its release, as assigned keys do.
   KeyRecordList records;
   KeyRecord record;
-  record.code = static_cast<int32_t>(kVkF5);
-  record.type = 0;
+  record.code = static_cast<int32_t>(vk::F5);
+  record.type = RecordType::Macro;
   record.repeat = 1;
-  record.steps = {MacroStep{0x42, 0, 0, {}}, MacroStep{0x42, 1, 0, {}}};
+  record.steps = {MacroStep{0x42, StepState::Down, 0, {}}, MacroStep{0x42, StepState::Up, 0, {}}};
   records.records.push_back(record);
   MacroLibrary library;
   DeviceConfig config;

@@ -36,7 +36,7 @@ class MacroEditor : public testing::Test {
     picture_ = std::make_unique<widgets::CoordButtonImage>(app_, nullptr);
     picture_->LoadCoordinates(QStringLiteral(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml"));
     library_.Load(dir_.File("macro.xml"));
-    library_.groups = {MacroGroup{L"Group 0", {{65, 0, 30, L"A"}, {65, 1, 20, L"A"}, {66, 0, 10, L"B"}}},
+    library_.groups = {MacroGroup{L"Group 0", {{65, StepState::Down, 30, L"A"}, {65, StepState::Up, 20, L"A"}, {66, StepState::Down, 10, L"B"}}},
                        MacroGroup{L"Group 1", {}}};
     config_.functionKeys = {{L"Calculator", L"/usr/bin/calc", L"", 10001}};
     config_.combinations = {{L"Copy", {{17, 0}, {67, 0}}}};

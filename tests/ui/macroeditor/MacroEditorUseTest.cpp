@@ -29,7 +29,7 @@ std::vector<std::pair<int32_t, std::wstring>> PictureKeys() {
 }
 
 TEST_F(MacroEditor, EveryKeyOfThePictureCanBeCapturedAsTheSingleKey) {
-  library_.type = 1;
+  library_.type = RecordType::SingleKey;
   Open();
   auto* field = Get<ui::SWindow>("edit_single_key");
   const auto keys = PictureKeys();
@@ -73,21 +73,21 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedOk, testing::Values(
                 "Choose a group for the macro, or add one.", "请为宏选择一个分组，或新建一个。"},
     RefusedCase{"empty group", [](MacroLibrary& l, DeviceConfig&) { l.group = 1; },
                 "The group has no steps yet: record some first.", "该分组还没有步骤：请先录制。"},
-    RefusedCase{"no key captured", [](MacroLibrary& l, DeviceConfig&) { l.type = 1; },
+    RefusedCase{"no key captured", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; },
                 "Press the key it shall send first.", "请先按下要映射成的按键。"},
-    RefusedCase{"a key not on the picture", [](MacroLibrary& l, DeviceConfig&) { l.type = 1; l.skcode = 0x7C; },
+    RefusedCase{"a key not on the picture", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; l.skcode = 0x7C; },
                 "Press the key it shall send first.", "请先按下要映射成的按键。"},
-    RefusedCase{"no program", [](MacroLibrary& l, DeviceConfig& c) { l.type = 2; c.functionKeys.clear(); },
+    RefusedCase{"no program", [](MacroLibrary& l, DeviceConfig& c) { l.type = RecordType::ProgramOrMedia; c.functionKeys.clear(); },
                 "Choose a program or media key.", "请选择程序或多媒体键。"},
-    RefusedCase{"no combination", [](MacroLibrary& l, DeviceConfig& c) { l.type = 3; c.combinations.clear(); },
+    RefusedCase{"no combination", [](MacroLibrary& l, DeviceConfig& c) { l.type = RecordType::Combination; c.combinations.clear(); },
                 "Choose a key combination.", "请选择组合键。"},
     RefusedCase{"a combination without keys",
-                [](MacroLibrary& l, DeviceConfig& c) { l.type = 3; c.combinations = {{L"Nothing", {}}}; },
+                [](MacroLibrary& l, DeviceConfig& c) { l.type = RecordType::Combination; c.combinations = {{L"Nothing", {}}}; },
                 "This key combination has no keys.", "此组合键不含任何按键。"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return CaseName(info.param.what); });
 
 TEST_F(MacroEditor, OkAfterTheProblemIsMendedEndsTheEditor) {
-  library_.type = 1;
+  library_.type = RecordType::SingleKey;
   Open();
   Click("btnOK");
   EXPECT_EQ(Hint(), "Press the key it shall send first.");
@@ -108,7 +108,7 @@ struct TypedCase {
 class TypedNumber : public MacroEditor, public testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedNumber, FieldsHoldTheirNumbersWithinBounds) {
-  library_.mode = 1;  // the fixed delay field is enabled
+  library_.mode = DelayMode::Fixed;  // the fixed delay field is enabled
   Open();
   Type(GetParam().field, GetParam().typed);
   EXPECT_EQ(Get<ui::SEdit>(GetParam().field)->lineEdit()->text(), GetParam().shown);
@@ -186,7 +186,7 @@ TEST_F(MacroEditor, MeasuredDelaysShowTheFixedDelayGreyedNotZero) {
 }
 
 TEST_F(MacroEditor, NewlyRecordedStepsScrollIntoView) {
-  library_.groups[0].steps.assign(80, MacroStep{65, 0, 5, L"A"});
+  library_.groups[0].steps.assign(80, MacroStep{65, StepState::Down, 5, L"A"});
   Open();
   QTableView* view = Get<ui::SMCListView>("key_info")->view();
   Click("chk_macro_record");
@@ -262,14 +262,14 @@ class OpeningOnTheAssignment : public MacroEditor, public testing::WithParamInte
 };
 
 TEST_P(OpeningOnTheAssignment, OpensOnThePageAndTargetOfTheKeysAssignment) {
-  library_.groups.push_back(MacroGroup{L"Group 2", {{67, 0, 0, L"C"}}});
+  library_.groups.push_back(MacroGroup{L"Group 2", {{67, StepState::Down, 0, L"C"}}});
   library_.group = 1;
-  library_.type = 2;  // the page last used
+  library_.type = RecordType::ProgramOrMedia;  // the page last used
   config_.functionKeys.push_back({L"Mail", L"mailto:", L"", 10002});
   config_.combinations.push_back({L"Paste", {{17, 0}, {86, 0}}});
   Open(true, GetParam().current);
   EXPECT_EQ(Get<ui::STabCtrl>("tab_macro_mode_selection")->GetCurSel(), GetParam().page) << GetParam().what;
-  EXPECT_EQ(library_.type, GetParam().page);
+  EXPECT_EQ(static_cast<int>(library_.type), GetParam().page);
   GetParam().check(*this);
 }
 
@@ -278,24 +278,24 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningOnTheAssignment, testing::Values(
     OpeningCase{"unassigned", std::nullopt, 2, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).library_.group, 1);
                 }},
-    OpeningCase{"macro", KeyRecord{0x74, 0, 3, 1, L"F5", L"Group 2", {{67, 0, 0, L"C"}}}, 0, [](MacroEditor& t) {
+    OpeningCase{"macro", KeyRecord{0x74, RecordType::Macro, 3, 1, L"F5", L"Group 2", {{67, StepState::Down, 0, L"C"}}}, 0, [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.library_.group, 2);
                   EXPECT_EQ(o.Get<ui::SListView>("macro_group")->GetSel(), 2);
                   EXPECT_EQ(o.Get<ui::SEdit>("edit_macro_repeat_times")->GetWindowText(), "3");
                   EXPECT_TRUE(o.Get<ui::SCheckBox>("click_to_stop")->IsChecked());
                 }},
-    OpeningCase{"single key", KeyRecord{0x74, 1, 0, 0, L"F5", L"ArrowUp", {{0x126, 0, 0, L""}}}, 1,
+    OpeningCase{"single key", KeyRecord{0x74, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{0x126, StepState::Down, 0, L""}}}, 1,
                 [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.Get<ui::SWindow>("edit_single_key")->GetWindowText(), "ArrowUp");
                   EXPECT_EQ(o.library_.skcode, 0x126);
                 }},
-    OpeningCase{"program", KeyRecord{0x74, 2, 0, 0, L"F5", L"Mail", {{10002, 0, 0, L""}}}, 2,
+    OpeningCase{"program", KeyRecord{0x74, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Mail", {{10002, StepState::Down, 0, L""}}}, 2,
                 [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_media_keys")->GetCurSel(), 1);
                 }},
-    OpeningCase{"combination", KeyRecord{0x74, 3, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
+    OpeningCase{"combination", KeyRecord{0x74, RecordType::Combination, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_function_keys")->GetCurSel(), 1);
                 }}),
     [](const testing::TestParamInfo<OpeningCase>& info) { return CaseName(info.param.what); });

@@ -7,10 +7,10 @@ namespace {
 
 using test::MacroEditor;
 
-TEST_F(MacroEditor, OpeningWithModeSevenResetsItAndSaves) {
-  library_.mode = 7;
+TEST_F(MacroEditor, OpeningWithAnUnknownDelayModeResetsItAndSaves) {
+  library_.mode = static_cast<DelayMode>(7);
   Open();
-  EXPECT_EQ(library_.mode, 0);
+  EXPECT_EQ(library_.mode, DelayMode::Measured);
   EXPECT_NE(Saved().find("mode=\"0\""), std::string::npos);
   EXPECT_TRUE(Get<ui::SCheckBox>("chk_macro_realy_delay")->IsChecked());
   EXPECT_FALSE(Get<ui::SCheckBox>("chk_macro_fixed_delay")->IsChecked());
@@ -58,12 +58,12 @@ TEST_F(MacroEditor, TheDelayFieldFollowsTheDelayMode) {
   auto* field = Get<ui::SEdit>("edit_macro_delay_time");
   EXPECT_FALSE(field->isEnabled());  // mode 0: measured delays
   Click("chk_macro_no_delay");
-  EXPECT_EQ(library_.mode, 2);
+  EXPECT_EQ(library_.mode, DelayMode::Zero);
   EXPECT_EQ(field->GetWindowText(), "0");
   EXPECT_FALSE(field->isEnabled());
   EXPECT_EQ(library_.delay, 40);
   Click("chk_macro_fixed_delay");
-  EXPECT_EQ(library_.mode, 1);
+  EXPECT_EQ(library_.mode, DelayMode::Fixed);
   EXPECT_EQ(field->GetWindowText(), "40");
   EXPECT_TRUE(field->isEnabled());
   Type("edit_macro_delay_time", "25");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <cerrno>
 #include <pugixml.hpp>
 
@@ -61,7 +62,7 @@ TEST_F(MainWindow, CloseRequestFromTheWindowSystemEndsTheWindow) {
   EXPECT_EQ(ended, 1);
 }
 
-TEST_F(MainWindow, MenuCommandSixEndsTheWindowThroughAPostedClose) {
+TEST_F(MainWindow, MenuCommandExitEndsTheWindowThroughAPostedClose) {
   dlg_->PostMenuCommand(CMainDlg::kCommandExit);
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -160,48 +161,27 @@ TEST_F(MainWindow, FailedSavesShowInTheNoticeLineInEitherLanguage) {
                                      "kept only until keyloom closes.");
 }
 
-// Which row of the event map handles a notification: -1 for none.
-struct RouteCase {
-  ui::EventKind kind;
-  const char* name;
-  int id;
-  int row;
-};
+// The window's texts and boxes do nothing of their own when clicked: no
+// command reaches the keyboard, nothing is asked, saved or ended. (What
+// each button, radio and slider does has its tests beside the window's
+// commands, the lighting panel and the keyboard picture.)
+class ClickedText : public MainWindow, public testing::WithParamInterface<const char*> {};
 
-class EventMapRouting : public testing::TestWithParam<RouteCase> {};
-
-TEST_P(EventMapRouting, TheFirstMatchingRowHandlesTheNotification) {
-  ui::EventArgs event;
-  event.kind = GetParam().kind;
-  event.senderName = GetParam().name;
-  event.senderId = GetParam().id;
-  const auto& map = CMainDlg::EventMap();
-  const auto* route = map.Find(event);
-  EXPECT_EQ(route == nullptr ? -1 : static_cast<int>(route - map.routes().data()), GetParam().row);
+TEST_P(ClickedText, DoesNothing) {
+  Settle();
+  ClearLog();
+  const std::string ledeffect = dir_.Read("ledeffect.xml");
+  auto* widget = dlg_->FindChildByName2<ui::SWindow>(GetParam());
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton);
+  Settle(200);
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(dir_.Read("ledeffect.xml"), ledeffect);
 }
 
-using K = ui::EventKind;
-INSTANTIATE_TEST_SUITE_P(Table, EventMapRouting, testing::Values(
-    RouteCase{K::Command, "btn_more", 65537, 0},
-    RouteCase{K::Command, "btn_close", 65539, 1},
-    RouteCase{K::Command, "btn_min", 65538, 2},
-    RouteCase{K::Command, "btn_max", 0, 3},
-    RouteCase{K::Command, "btn_restore", 0, 4},
-    RouteCase{K::Command, "zh_cn", 0, 5},
-    RouteCase{K::Command, "btn_restore_factory", 65555, 6},
-    RouteCase{K::Command, "jp", 0, 7},
-    RouteCase{K::Command, "radio_direction_left_0", 65545, 8},
-    RouteCase{K::Command, "radio_direction_right_0", 65546, 8},
-    RouteCase{K::SliderPos, "bar_general_speed_0", 65543, 9},
-    RouteCase{K::SliderPos, "bar_const_brightness_2", 65549, 13},
-    RouteCase{K::SliderPos, "bar_side_brightness", 65560, 14},
-    RouteCase{K::SliderPos, "bar_const_brightness_3", 65551, 16},
-    RouteCase{K::Command, "radio_loader_right_3", 65554, 17},
-    RouteCase{K::Command, "bar_general_speed_0", 65543, -1},   // the kind is part of the match
-    RouteCase{K::SliderPos, "radio", 65545, -1},
-    RouteCase{K::Command, "cbx_color_effect", 65541, -1},      // combo boxes have their own handler
-    RouteCase{K::ComboSelChange, "cbx_color_effect", 65541, -1},
-    RouteCase{K::Command, "version", 65557, -1}));
+INSTANTIATE_TEST_SUITE_P(Window, ClickedText, testing::Values("title", "subtitle", "version", "heading_effect"));
 
 }  // namespace
 }  // namespace keyloom

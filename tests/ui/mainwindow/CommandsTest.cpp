@@ -170,7 +170,7 @@ TEST_F(Commands, FirmwareCheckOnTheLatestVersionSaysSoWithoutReopening) {
 }
 
 TEST_F(Commands, ResetAnsweredWithCancelChangesNothing) {
-  records_.records.push_back(KeyRecord{65, 1, 0, 0, L"A", L"B", {}});
+  records_.records.push_back(KeyRecord{65, RecordType::SingleKey, 0, 0, L"A", L"B", {}});
   effects_.SetCurrent(3);
   const std::string ledeffect = dir_.Read("ledeffect.xml");
   answer_ = 2;
@@ -185,7 +185,7 @@ TEST_F(Commands, ResetAnsweredWithCancelChangesNothing) {
 }
 
 TEST_F(Commands, ResetQuestionAnsweredWithReturnCancels) {
-  records_.records.push_back(KeyRecord{65, 1, 0, 0, L"A", L"B", {}});
+  records_.records.push_back(KeyRecord{65, RecordType::SingleKey, 0, 0, L"A", L"B", {}});
   effects_.SetCurrent(3);
   const std::string ledeffect = dir_.Read("ledeffect.xml");
   realMessageBoxes_ = true;
@@ -207,12 +207,12 @@ TEST_F(Commands, ResetQuestionAnsweredWithReturnCancels) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(Commands, ResetWithEffectTwentySelectedSendsTheSideModeAndTheResetOnly) {
+TEST_F(Commands, ResetWhileTheDefaultEffectIsShownSendsTheSideModeAndTheResetOnly) {
   keyboard_.SetReplugOnFactoryReset(false);
   // Start-up selected the stored effect 20; move the side light away from 0.
   Get<ui::SComboBox>("cbx_side_color_effect")->combo()->setCurrentIndex(4);
   Settle();
-  records_.records.push_back(KeyRecord{65, 1, 0, 0, L"A", L"B", {}});
+  records_.records.push_back(KeyRecord{65, RecordType::SingleKey, 0, 0, L"A", L"B", {}});
   library_.repeat = 9;
   library_.group = 3;
   auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");

@@ -37,8 +37,8 @@ TEST_F(DeviceConnection, SetUpQueriesTheFirmwareLoadsThePanelsAndSendsTheStartup
 }
 
 TEST_F(DeviceConnection, AssignedKeysAreMarkedAndLabelledOnceTheKeyboardIsConnected) {
-  records_.records.push_back(KeyRecord{65, 0, 1, 0, L"A", L"Group 1", {}});
-  records_.records.push_back(KeyRecord{0x12D, 1, 0, 0, L"Insert", L"", {}});
+  records_.records.push_back(KeyRecord{65, RecordType::Macro, 1, 0, L"A", L"Group 1", {}});
+  records_.records.push_back(KeyRecord{0x12D, RecordType::SingleKey, 0, 0, L"Insert", L"", {}});
   Create();
   Settle();
   auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");

@@ -138,12 +138,12 @@ TEST_F(KeyAssignmentEndToEnd, RemovingTheAssignmentOfAKeyWithoutOneClearsItsMark
 }
 
 TEST_F(KeyAssignmentEndToEnd, ReassigningAKeyKeepsItsPlaceInTheRecords) {
-  records_.records = {KeyRecord{0x41, 1, 0, 0, L"A", L"B", {{0x42, 0, 0, L""}}},
+  records_.records = {KeyRecord{0x41, RecordType::SingleKey, 0, 0, L"A", L"B", {{0x42, StepState::Down, 0, L""}}},
                       // A program no longer in config.xml: the editor opens on
                       // the program page with the first entry chosen.
-                      KeyRecord{0x74, 2, 0, 0, L"F5", L"Old program", {{10009, 0, 0, L""}}},
-                      KeyRecord{0x42, 1, 0, 0, L"B", L"A", {{0x41, 0, 0, L""}}}};
-  library_.type = 2;  // a program from config.xml
+                      KeyRecord{0x74, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Old program", {{10009, StepState::Down, 0, L""}}},
+                      KeyRecord{0x42, RecordType::SingleKey, 0, 0, L"B", L"A", {{0x41, StepState::Down, 0, L""}}}};
+  library_.type = RecordType::ProgramOrMedia;  // a program from config.xml
   config_.functionKeys = {{L"Calculator", L"/usr/bin/calc", L"", 10001}};
   Create();
   Settle();
@@ -151,13 +151,13 @@ TEST_F(KeyAssignmentEndToEnd, ReassigningAKeyKeepsItsPlaceInTheRecords) {
   QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(0x74));
   ASSERT_EQ(records_.records.size(), 3u);
   EXPECT_EQ(records_.records[1].code, 0x74);
-  EXPECT_EQ(records_.records[1].type, 2);
+  EXPECT_EQ(records_.records[1].type, RecordType::ProgramOrMedia);
   EXPECT_EQ(records_.records[1].group, L"Calculator");
 }
 
 TEST_F(KeyAssignmentEndToEnd, TheEditorOpensOnTheClickedKeysAssignment) {
-  records_.records = {KeyRecord{0x74, 1, 0, 0, L"F5", L"ArrowUp", {{0x126, 0, 0, L""}}}};
-  library_.type = 2;  // the page used last
+  records_.records = {KeyRecord{0x74, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{0x126, StepState::Down, 0, L""}}}};
+  library_.type = RecordType::ProgramOrMedia;  // the page used last
   Create();
   Settle();
   int page = -1;
@@ -175,7 +175,7 @@ TEST_F(KeyAssignmentEndToEnd, TheEditorOpensOnTheClickedKeysAssignment) {
 }
 
 TEST_F(KeyAssignmentEndToEnd, OkThatCannotAssignSaysWhyAndTheKeyStaysUnmarked) {
-  library_.type = 1;  // the single-key page, with no key captured yet
+  library_.type = RecordType::SingleKey;  // the single-key page, with no key captured yet
   library_.skcode = 0;
   Create();
   Settle();
@@ -195,14 +195,14 @@ TEST_F(KeyAssignmentEndToEnd, OkThatCannotAssignSaysWhyAndTheKeyStaysUnmarked) {
   EXPECT_FALSE(hint.isEmpty());
   for (const widgets::CoordButton& key : picture->buttons()) {
     EXPECT_EQ(key.checked, 0) << key.id;
-    EXPECT_EQ(key.kind, -1) << key.id;
+    EXPECT_EQ(key.kind, widgets::KeyMarkKind::None) << key.id;
   }
   EXPECT_TRUE(records_.records.empty());
   EXPECT_FALSE(std::filesystem::exists(dir_.File("record.xml")));
 }
 
 TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedKeySends) {
-  library_.type = 1;  // the single-key page
+  library_.type = RecordType::SingleKey;  // the single-key page
   Create();
   Settle();
   auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
@@ -221,7 +221,7 @@ TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedK
   EXPECT_EQ(records_.records[0].steps.at(0).code, 0x126u);
   EXPECT_EQ(picture->buttons().empty(), false);
   // F5 now types the up arrow, extended flag and all, and holds nothing.
-  library_.type = 0;
+  library_.type = RecordType::Macro;
   EXPECT_EQ(source_.Feed("+F5 -F5").swallowed, "+F5 -F5");
   EXPECT_EQ(platform::FormatInjected(injector_impl_.Events()), "+Up:x -Up:x");
   EXPECT_TRUE(injector_impl_.HeldKeys().empty());
@@ -230,8 +230,8 @@ TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedK
 TEST_F(KeyAssignmentEndToEnd, TheTraysStopAllMacrosEndsAPlayingMacroAndReleasesItsKeys) {
   // Ctrl held for ten seconds between two letters: stopped half way, Ctrl
   // must not stay down.
-  records_.records = {KeyRecord{0x74, 0, 1, 0, L"F5", L"Long", {{0xA2, 0, 0, L""}, {'A', 0, 10000, L""},
-                                                                 {'A', 1, 0, L""}, {0xA2, 1, 0, L""}}}};
+  records_.records = {KeyRecord{0x74, RecordType::Macro, 1, 0, L"F5", L"Long", {{0xA2, StepState::Down, 0, L""}, {'A', StepState::Down, 10000, L""},
+                                                                 {'A', StepState::Up, 0, L""}, {0xA2, StepState::Up, 0, L""}}}};
   Create();
   Settle();
   source_.Feed("+F5 -F5");

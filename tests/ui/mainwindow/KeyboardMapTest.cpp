@@ -11,6 +11,7 @@
 #include "ui/mainwindow/MainWindowFixture.h"
 #include "widgets/CoordButtonImage.h"
 #include "widgets/SKeyLegend.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom {
 namespace {
@@ -19,12 +20,12 @@ using widgets::CoordButton;
 using widgets::CoordButtonImage;
 using widgets::KeyMarkKind;
 
-constexpr int kA = 0x41;
-constexpr int kF5 = 0x74;
-constexpr int kF6 = 0x75;
-constexpr int kF7 = 0x76;
-constexpr int kF8 = 0x77;
-constexpr int kArrowUp = 0x126;
+constexpr int kA = vk::A;
+constexpr int kF5 = vk::F5;
+constexpr int kF6 = vk::F6;
+constexpr int kF7 = vk::F7;
+constexpr int kF8 = vk::F8;
+constexpr int kArrowUp = vk::Up | vk::kExtended;
 
 bool Near(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
@@ -108,16 +109,16 @@ TEST_P(KeyboardMapKinds, AnAssignedKeyShowsTheMarkOfItsKindAndSaysWhatItDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyboardMapKinds,
     testing::Values(
-        KindCase{KeyRecord{kF5, 0, 2, 1, L"F5", L"Reload combo", {MacroStep{0x41, 0, 5, L"A"}, MacroStep{0x41, 1, 5, L"A"}}},
+        KindCase{KeyRecord{kF5, RecordType::Macro, 2, 1, L"F5", L"Reload combo", {MacroStep{0x41, StepState::Down, 5, L"A"}, MacroStep{0x41, StepState::Up, 5, L"A"}}},
                  KeyMarkKind::Macro, "F5 : macro Reload combo, 2 times, stops on second press",
                  "F5 : 宏 Reload combo, 2 次, 再按一次停止"},
-        KindCase{KeyRecord{kF5, 0, 1, 0, L"F5", L"Once", {MacroStep{0x41, 0, 5, L"A"}}}, KeyMarkKind::Macro,
+        KindCase{KeyRecord{kF5, RecordType::Macro, 1, 0, L"F5", L"Once", {MacroStep{0x41, StepState::Down, 5, L"A"}}}, KeyMarkKind::Macro,
                  "F5 : macro Once", "F5 : 宏 Once"},
-        KindCase{KeyRecord{kF6, 1, 0, 0, L"F6", L"B", {MacroStep{0x42, 0, 0, L""}}}, KeyMarkKind::Key, "F6 : B",
+        KindCase{KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{0x42, StepState::Down, 0, L""}}}, KeyMarkKind::Key, "F6 : B",
                  "F6 : B"},
-        KindCase{KeyRecord{kF7, 2, 0, 0, L"F7", L"Calculator", {MacroStep{10001, 0, 0, L""}}},
+        KindCase{KeyRecord{kF7, RecordType::ProgramOrMedia, 0, 0, L"F7", L"Calculator", {MacroStep{10001, StepState::Down, 0, L""}}},
                  KeyMarkKind::ProgramOrMedia, "F7 : Calculator", "F7 : Calculator"},
-        KindCase{KeyRecord{kArrowUp, 3, 0, 0, L"ArrowUp", L"Copy", {MacroStep{17, 1, 1, L""}, MacroStep{17, 0, 0, L""}}},
+        KindCase{KeyRecord{kArrowUp, RecordType::Combination, 0, 0, L"ArrowUp", L"Copy", {MacroStep{17, StepState::Up, 1, L""}, MacroStep{17, StepState::Down, 0, L""}}},
                  KeyMarkKind::Combination, "ArrowUp : Copy", "ArrowUp : Copy"}));
 
 TEST_F(KeyboardMap, TheLegendShowsEachKindsMarkInItsColour) {
@@ -137,18 +138,18 @@ TEST_F(KeyboardMap, TheLegendShowsEachKindsMarkInItsColour) {
 }
 
 TEST_F(KeyboardMap, DeletingAnAssignmentOrAFactoryResetTakesTheMarkAway) {
-  records_.records.push_back(KeyRecord{kF6, 1, 0, 0, L"F6", L"B", {MacroStep{0x42, 0, 0, L""}}});
+  records_.records.push_back(KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{0x42, StepState::Down, 0, L""}}});
   Create();
   Settle();
-  EXPECT_EQ(Key(kF6)->kind, static_cast<int32_t>(KeyMarkKind::Key));
+  EXPECT_EQ(Key(kF6)->kind, KeyMarkKind::Key);
   Click("btn_restore_factory");  // answered OK
   Settle();
-  EXPECT_EQ(Key(kF6)->kind, -1);
+  EXPECT_EQ(Key(kF6)->kind, KeyMarkKind::None);
   EXPECT_EQ(Key(kF6)->checked, 0);
 }
 
 TEST_F(KeyboardMap, KeysLightUpWhileHeldOnTheKeyboardSwallowedOnesToo) {
-  records_.records.push_back(KeyRecord{kF6, 1, 0, 0, L"F6", L"B", {MacroStep{0x42, 0, 0, L""}}});
+  records_.records.push_back(KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{0x42, StepState::Down, 0, L""}}});
   Create();
   Settle();
   CoordButtonImage* picture = Picture();

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EffectPage, testing::Values(
     PageCase{5, 0}, PageCase{4, 0}, PageCase{7, 0}, PageCase{12, 1}, PageCase{2, 1}, PageCase{13, 1},
     PageCase{21, 2}, PageCase{0, 2}, PageCase{1, 2}));
 
-TEST_F(LightingPanelTest, BrightnessOnEffectNineStoresThePageAndSendsEffectNine) {
+TEST_F(LightingPanelTest, BrightnessOnAPageSharedByEffectsStoresAndSendsTheChosenEffect) {
   Choose("cbx_color_effect", 9);
   ClearLog();
   Get<ui::SSliderBar>("bar_general_speed_1")->SetValue(2);  // a program's change: nothing happens
@@ -104,7 +104,7 @@ TEST_F(LightingPanelTest, EachSliderStepOfTheCurrentEffectSavesTheFileOnce) {
   EXPECT_EQ(Reports().size(), 2u);
 }
 
-TEST_F(LightingPanelTest, DirectionRadiosStoreTheirIndexOr255WhenNoneIsChecked) {
+TEST_F(LightingPanelTest, DirectionRadiosStoreTheirIndexOrNoDirectionWhenNoneIsChecked) {
   Choose("cbx_color_effect", 6);
   ClearLog();
   Click("radio_direction_right_0");

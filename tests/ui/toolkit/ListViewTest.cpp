@@ -206,7 +206,7 @@ TEST_F(ListView, UserClickSelectsTheRowAndNotifiesWhileSetSelStaysQuiet) {
   }
 }
 
-TEST_F(ListView, DoubleClickIsAClickWithFlagOne) {
+TEST_F(ListView, DoubleClickIsAClickMarkedAsDouble) {
   DoubleClick(steps_->view()->viewport(), RowCentre(steps_->view(), 0));
   const auto clicks = host_.Of(EventKind::ListItemClick);
   ASSERT_EQ(clicks.size(), 2u);

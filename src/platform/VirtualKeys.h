@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+
+// The virtual-key codes keyloom knows, by name: a key's identity in every
+// data file and on every system (a key with the extended flag adds
+// kExtended). Named after the keys of a US keyboard, in a namespace of
+// their own, so they never meet <windows.h>'s VK_ macros.
+namespace keyloom::vk {
+
+inline constexpr uint32_t kExtended = 0x100;
+
+inline constexpr uint32_t Backspace = 0x08;
+inline constexpr uint32_t Tab = 0x09;
+inline constexpr uint32_t Clear = 0x0C;  // keypad 5 with Num Lock off
+inline constexpr uint32_t Enter = 0x0D;  // the keypad's Enter is Enter + kExtended
+inline constexpr uint32_t Shift = 0x10;  // either Shift
+inline constexpr uint32_t Ctrl = 0x11;  // either Ctrl
+inline constexpr uint32_t Alt = 0x12;  // either Alt
+inline constexpr uint32_t Pause = 0x13;
+inline constexpr uint32_t CapsLock = 0x14;
+inline constexpr uint32_t Escape = 0x1B;
+inline constexpr uint32_t Space = 0x20;
+inline constexpr uint32_t PageUp = 0x21;
+inline constexpr uint32_t PageDown = 0x22;
+inline constexpr uint32_t End = 0x23;
+inline constexpr uint32_t Home = 0x24;
+inline constexpr uint32_t Left = 0x25;
+inline constexpr uint32_t Up = 0x26;
+inline constexpr uint32_t Right = 0x27;
+inline constexpr uint32_t Down = 0x28;
+inline constexpr uint32_t PrintScreen = 0x2C;
+inline constexpr uint32_t Insert = 0x2D;
+inline constexpr uint32_t Delete = 0x2E;
+inline constexpr uint32_t Digit0 = 0x30;
+inline constexpr uint32_t Digit1 = 0x31;
+inline constexpr uint32_t Digit2 = 0x32;
+inline constexpr uint32_t Digit3 = 0x33;
+inline constexpr uint32_t Digit4 = 0x34;
+inline constexpr uint32_t Digit5 = 0x35;
+inline constexpr uint32_t Digit6 = 0x36;
+inline constexpr uint32_t Digit7 = 0x37;
+inline constexpr uint32_t Digit8 = 0x38;
+inline constexpr uint32_t Digit9 = 0x39;
+inline constexpr uint32_t A = 0x41;
+inline constexpr uint32_t B = 0x42;
+inline constexpr uint32_t C = 0x43;
+inline constexpr uint32_t D = 0x44;
+inline constexpr uint32_t E = 0x45;
+inline constexpr uint32_t F = 0x46;
+inline constexpr uint32_t G = 0x47;
+inline constexpr uint32_t H = 0x48;
+inline constexpr uint32_t I = 0x49;
+inline constexpr uint32_t J = 0x4A;
+inline constexpr uint32_t K = 0x4B;
+inline constexpr uint32_t L = 0x4C;
+inline constexpr uint32_t M = 0x4D;
+inline constexpr uint32_t N = 0x4E;
+inline constexpr uint32_t O = 0x4F;
+inline constexpr uint32_t P = 0x50;
+inline constexpr uint32_t Q = 0x51;
+inline constexpr uint32_t R = 0x52;
+inline constexpr uint32_t S = 0x53;
+inline constexpr uint32_t T = 0x54;
+inline constexpr uint32_t U = 0x55;
+inline constexpr uint32_t V = 0x56;
+inline constexpr uint32_t W = 0x57;
+inline constexpr uint32_t X = 0x58;
+inline constexpr uint32_t Y = 0x59;
+inline constexpr uint32_t Z = 0x5A;
+inline constexpr uint32_t LeftWin = 0x5B;
+inline constexpr uint32_t RightWin = 0x5C;
+inline constexpr uint32_t Menu = 0x5D;  // the menu key
+inline constexpr uint32_t Sleep = 0x5F;
+inline constexpr uint32_t Pad0 = 0x60;
+inline constexpr uint32_t Pad1 = 0x61;
+inline constexpr uint32_t Pad2 = 0x62;
+inline constexpr uint32_t Pad3 = 0x63;
+inline constexpr uint32_t Pad4 = 0x64;
+inline constexpr uint32_t Pad5 = 0x65;
+inline constexpr uint32_t Pad6 = 0x66;
+inline constexpr uint32_t Pad7 = 0x67;
+inline constexpr uint32_t Pad8 = 0x68;
+inline constexpr uint32_t Pad9 = 0x69;
+inline constexpr uint32_t PadMultiply = 0x6A;  // keypad *
+inline constexpr uint32_t PadAdd = 0x6B;  // keypad +
+inline constexpr uint32_t PadComma = 0x6C;  // keypad ,
+inline constexpr uint32_t PadSubtract = 0x6D;  // keypad -
+inline constexpr uint32_t PadDecimal = 0x6E;  // keypad .
+inline constexpr uint32_t PadDivide = 0x6F;  // keypad /
+inline constexpr uint32_t F1 = 0x70;
+inline constexpr uint32_t F2 = 0x71;
+inline constexpr uint32_t F3 = 0x72;
+inline constexpr uint32_t F4 = 0x73;
+inline constexpr uint32_t F5 = 0x74;
+inline constexpr uint32_t F6 = 0x75;
+inline constexpr uint32_t F7 = 0x76;
+inline constexpr uint32_t F8 = 0x77;
+inline constexpr uint32_t F9 = 0x78;
+inline constexpr uint32_t F10 = 0x79;
+inline constexpr uint32_t F11 = 0x7A;
+inline constexpr uint32_t F12 = 0x7B;
+inline constexpr uint32_t F13 = 0x7C;
+inline constexpr uint32_t F14 = 0x7D;
+inline constexpr uint32_t F15 = 0x7E;
+inline constexpr uint32_t F16 = 0x7F;
+inline constexpr uint32_t F17 = 0x80;
+inline constexpr uint32_t F18 = 0x81;
+inline constexpr uint32_t F19 = 0x82;
+inline constexpr uint32_t F20 = 0x83;
+inline constexpr uint32_t F21 = 0x84;
+inline constexpr uint32_t F22 = 0x85;
+inline constexpr uint32_t F23 = 0x86;
+inline constexpr uint32_t F24 = 0x87;
+inline constexpr uint32_t NumLock = 0x90;
+inline constexpr uint32_t ScrollLock = 0x91;
+inline constexpr uint32_t LeftShift = 0xA0;
+inline constexpr uint32_t RightShift = 0xA1;
+inline constexpr uint32_t LeftCtrl = 0xA2;
+inline constexpr uint32_t RightCtrl = 0xA3;
+inline constexpr uint32_t LeftAlt = 0xA4;
+inline constexpr uint32_t RightAlt = 0xA5;
+inline constexpr uint32_t BrowserBack = 0xA6;
+inline constexpr uint32_t BrowserForward = 0xA7;
+inline constexpr uint32_t BrowserRefresh = 0xA8;
+inline constexpr uint32_t BrowserStop = 0xA9;
+inline constexpr uint32_t BrowserSearch = 0xAA;
+inline constexpr uint32_t BrowserFavorites = 0xAB;
+inline constexpr uint32_t BrowserHome = 0xAC;
+inline constexpr uint32_t VolumeMute = 0xAD;
+inline constexpr uint32_t VolumeDown = 0xAE;
+inline constexpr uint32_t VolumeUp = 0xAF;
+inline constexpr uint32_t MediaNextTrack = 0xB0;
+inline constexpr uint32_t MediaPrevTrack = 0xB1;
+inline constexpr uint32_t MediaStop = 0xB2;
+inline constexpr uint32_t MediaPlayPause = 0xB3;
+inline constexpr uint32_t LaunchMail = 0xB4;
+inline constexpr uint32_t LaunchMediaSelect = 0xB5;
+inline constexpr uint32_t LaunchApp1 = 0xB6;  // usually the file manager
+inline constexpr uint32_t LaunchApp2 = 0xB7;  // usually the calculator
+inline constexpr uint32_t Semicolon = 0xBA;  // ; on the US layout
+inline constexpr uint32_t Equals = 0xBB;  // = on the US layout
+inline constexpr uint32_t Comma = 0xBC;
+inline constexpr uint32_t Minus = 0xBD;
+inline constexpr uint32_t Period = 0xBE;
+inline constexpr uint32_t Slash = 0xBF;  // / on the US layout
+inline constexpr uint32_t Grave = 0xC0;  // ` on the US layout
+inline constexpr uint32_t LeftBracket = 0xDB;  // [ on the US layout
+inline constexpr uint32_t Backslash = 0xDC;  // \ on the US layout
+inline constexpr uint32_t RightBracket = 0xDD;  // ] on the US layout
+inline constexpr uint32_t Apostrophe = 0xDE;  // ' on the US layout
+inline constexpr uint32_t IntlBackslash = 0xE2;  // the key between left Shift and Z
+
+}  // namespace keyloom::vk
