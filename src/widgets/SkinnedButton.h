@@ -7,19 +7,36 @@
 
 namespace keyloom::widgets {
 
-// One of Qt's own buttons (a QCheckBox or a QRadioButton) that its owner
-// draws: the button paints nothing, takes clicks on its whole rectangle
-// rather than only on its indicator and label, and tells its owner when its
-// look changes. Qt keeps the input: Space, focus, the check state and what
-// screen readers are told.
-template <class QtButton>
-class SkinnedButton : public QtButton {
+// What a skinned button tells its owner, whatever Qt button it is: whether
+// the pointer is over it, and when its look changes.
+class SkinnedButtonState {
  public:
   // The hover, pressed, check or enabled state changed: the owner repaints.
   std::function<void()> lookChanged;
 
   bool IsHovered() const { return hovered_; }
 
+ protected:
+  void NotifyLookChanged() const {
+    if (lookChanged) lookChanged();
+  }
+  void SetHovered(bool hovered) {
+    if (hovered_ == hovered) return;
+    hovered_ = hovered;
+    NotifyLookChanged();
+  }
+
+ private:
+  bool hovered_ = false;
+};
+
+// One of Qt's own buttons (a QCheckBox or a QRadioButton) that its owner
+// draws: the button paints nothing, takes clicks on its whole rectangle
+// rather than only on its indicator and label, and tells its owner when its
+// look changes. Qt keeps the input: Space, focus, the check state and what
+// screen readers are told.
+template <class QtButton>
+class SkinnedButton : public QtButton, public SkinnedButtonState {
  protected:
   bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
   void paintEvent(QPaintEvent*) override {}
@@ -39,7 +56,7 @@ class SkinnedButton : public QtButton {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::EnabledChange:
-        if (lookChanged) lookChanged();
+        NotifyLookChanged();
         break;
       default:
         break;
@@ -49,21 +66,12 @@ class SkinnedButton : public QtButton {
 
   void checkStateSet() override {
     QtButton::checkStateSet();
-    if (lookChanged) lookChanged();
+    NotifyLookChanged();
   }
   void nextCheckState() override {
     QtButton::nextCheckState();
-    if (lookChanged) lookChanged();
+    NotifyLookChanged();
   }
-
- private:
-  void SetHovered(bool hovered) {
-    if (hovered_ == hovered) return;
-    hovered_ = hovered;
-    if (lookChanged) lookChanged();
-  }
-
-  bool hovered_ = false;
 };
 
 }  // namespace keyloom::widgets

@@ -1,6 +1,7 @@
 #include "widgets/ToggleLook.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <cstdio>
 
 #include "ui/toolkit/ImageSkin.h"
@@ -8,6 +9,12 @@
 #include "widgets/AttributeNumber.h"
 
 namespace keyloom::widgets {
+
+ToggleLook::ToggleLook(QWidget& owner, QAbstractButton& button, SkinnedButtonState& state)
+    : owner_(owner), button_(button), state_(state) {
+  button.setAttribute(Qt::WA_Hover);
+  state.lookChanged = [&owner] { owner.update(); };
+}
 
 bool ToggleLook::SetAttribute(const QString& name, const QString& value, const ui::UiDefinition& definition) {
   if (name == QLatin1String("iconskin")) {
@@ -29,6 +36,10 @@ bool ToggleLook::SetAttribute(const QString& name, const QString& value, const u
   return true;
 }
 
+ToggleLook::Input ToggleLook::Current() const {
+  return {button_.isChecked(), state_.IsHovered(), button_.isDown(), !owner_.isEnabled()};
+}
+
 int ToggleLook::FillState(const ui::ImageSkin* fill, const Input& input) {
   if (input.pressed) return 2;
   if (input.hovered) return 1;
@@ -44,14 +55,18 @@ int ToggleLook::IconState(const Input& input) {
   return base;
 }
 
+QSize ToggleLook::SizeHint(const ui::ImageSkin* fill, const QSize& plain) {
+  return fill != nullptr ? fill->StateSize() : plain;
+}
+
 QRect ToggleLook::TextRect(const QRect& client) const {
   const int iconWidth = iconSkin_ ? iconSkin_->StateSize().width() : 0;
   return client.adjusted(iconPos_.x() + textX_ + iconWidth, iconPos_.y() + textY_, 0, 0);
 }
 
-void ToggleLook::PaintIcon(QPainter& painter, const QRect& client, const Input& input) const {
+void ToggleLook::PaintIcon(QPainter& painter, const QRect& client) const {
   if (!iconSkin_) return;
-  iconSkin_->Draw(painter, QRect(client.topLeft() + iconPos_, iconSkin_->StateSize()), IconState(input));
+  iconSkin_->Draw(painter, QRect(client.topLeft() + iconPos_, iconSkin_->StateSize()), IconState(Current()));
 }
 
 }  // namespace keyloom::widgets

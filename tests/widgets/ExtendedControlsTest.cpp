@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <string>
+#include <tuple>
 
 #include "ui/toolkit/SHostWnd.h"
 #include "ui/toolkit/ToolkitFixture.h"
@@ -47,6 +49,19 @@ class ExtendedFixture : public ui::test::ToolkitFixture {
   static void Hover(QWidget* target) {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(target, &enter);
+  }
+
+  // Loads one box named "box" of the picture-style class `element`.
+  ui::SCheckBox* LoadBox(const std::string& element, const std::string& attributes, const std::string& text = "") {
+    Load("<" + element + R"( name="box" pos="0,0" size="120,40" )" + attributes + ">" + text + "</" + element + ">");
+    return host_->FindChildByName2<ui::SCheckBox>("box");
+  }
+
+  static QRect TextRectOf(const ui::SCheckBox* box) {
+    if (const auto* check = dynamic_cast<const SCheckBoxEx*>(box)) return check->TextRect();
+    if (const auto* radio = dynamic_cast<const SRadioBoxEx*>(box)) return radio->TextRect();
+    ADD_FAILURE() << "no picture-style box";
+    return {};
   }
 
   std::unique_ptr<ui::test::RecordingHost> host_;
@@ -95,15 +110,24 @@ INSTANTIATE_TEST_SUITE_P(Table, ToggleLooks, testing::Values(
     LookCase{"Check4CheckedDisabled", "checkex", "fill4", true, false, false, true, 3, 7},
     LookCase{"Radio4Checked", "radioex", "fill4", true, false, false, false, 3, 4},
     LookCase{"Radio4CheckedHovered", "radioex", "fill4", true, true, false, false, 1, 5},
-    LookCase{"Radio4Pressed", "radioex", "fill4", false, true, true, false, 2, 2}),
+    LookCase{"Radio4Pressed", "radioex", "fill4", false, true, true, false, 2, 2},
+    LookCase{"Radio3Normal", "radioex", "fill3", false, false, false, false, 0, 0},
+    LookCase{"Radio3Checked", "radioex", "fill3", true, false, false, false, 2, 4},
+    LookCase{"Radio4Disabled", "radioex", "fill4", false, false, false, true, 0, 3},
+    LookCase{"Radio4CheckedDisabled", "radioex", "fill4", true, false, false, true, 3, 7}),
     [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ExtendedFixture, TextStartsAfterTheIconMovedByTheTextOffset) {
-  Load(R"(<checkex name="box" pos="0,0" size="120,40" skin="fill4" iconSkin="icon8" iconPos="10,4" textX="6"
-        valign="top" colorText="#FFFFFF" fontSize="14">HHHH</checkex>)");
-  auto* box = host_->FindChildByName2<SCheckBoxEx>("box");
+// What both picture-style boxes do alike runs over each of them.
+class EachToggle : public ExtendedFixture, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EachToggle, testing::Values("checkex", "radioex"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_P(EachToggle, TextStartsAfterTheIconMovedByTheTextOffset) {
+  ui::SCheckBox* box = LoadBox(GetParam(), R"(skin="fill4" iconSkin="icon8" iconPos="10,4" textX="6"
+        valign="top" colorText="#FFFFFF" fontSize="14")", "HHHH");
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->TextRect().topLeft(), QPoint(32, 4));  // 10 + 16 + 6
+  EXPECT_EQ(TextRectOf(box).topLeft(), QPoint(32, 4));  // 10 + 16 + 6
   const QImage picture = box->grab().toImage();
   int leftmost = picture.width();
   int topmost = picture.height();
@@ -123,31 +147,36 @@ struct OffsetCase {
   QPoint textTopLeft;
 };
 
-class ToggleOffsets : public ExtendedFixture, public testing::WithParamInterface<OffsetCase> {};
+// Each offset case on each picture-style box.
+class ToggleOffsets : public ExtendedFixture,
+                      public testing::WithParamInterface<std::tuple<const char*, OffsetCase>> {};
 
 TEST_P(ToggleOffsets, ReadsIconPositionAndTextOffset) {
-  Load(std::string(R"(<radioex name="box" pos="0,0" size="120,40" )") + GetParam().attributes + "/>");
-  auto* box = host_->FindChildByName2<SRadioBoxEx>("box");
+  const auto& [element, c] = GetParam();
+  const ui::SCheckBox* box = LoadBox(element, c.attributes);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->TextRect().topLeft(), GetParam().textTopLeft);
+  EXPECT_EQ(TextRectOf(box).topLeft(), c.textTopLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ToggleOffsets, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, ToggleOffsets, testing::Combine(testing::Values("checkex", "radioex"), testing::Values(
     OffsetCase{R"(iconPos="10,4")", QPoint(10, 4)},
     OffsetCase{R"(iconPos="7")", QPoint(7, 0)},            // y unreadable: stays 0
     OffsetCase{R"(iconPos="x,3")", QPoint(0, 0)},          // reading stops at x
     OffsetCase{R"(iconPos="-2,5" textX="0x10" textY="3")", QPoint(14, 8)},
     OffsetCase{R"(textX="abc" textY="9px")", QPoint(0, 9)},
-    OffsetCase{R"(iconSkin="icon8" iconSkin="nothing" textX="1")", QPoint(1, 0)}));
+    OffsetCase{R"(iconSkin="icon8" iconSkin="nothing" textX="1")", QPoint(1, 0)})),
+    [](const testing::TestParamInfo<ToggleOffsets::ParamType>& info) {
+      return std::string(std::get<0>(info.param)) + "_" + std::to_string(info.index);
+    });
 
-TEST_F(ExtendedFixture, AClickAnywhereOnThePictureTogglesButTheProgramsChangeIsSilent) {
-  Load(R"(<checkex name="box" pos="0,0" size="120,40" skin="fill4">Record</checkex>)");
-  auto* box = host_->FindChildByName2<SCheckBoxEx>("box");
+TEST_P(EachToggle, AClickAnywhereOnThePictureTogglesButTheProgramsChangeIsSilent) {
+  ui::SCheckBox* box = LoadBox(GetParam(), R"(skin="fill4")", "Record");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->sizeHint(), QSize(6, 4));
   QTest::mouseClick(box->button(), Qt::LeftButton, Qt::NoModifier, QPoint(115, 35));
   EXPECT_TRUE(box->IsChecked());
   box->SetCheck(false);
+  EXPECT_FALSE(box->IsChecked());
   const auto commands = host_->Of(ui::EventKind::Command);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].value, 1);
@@ -201,6 +230,7 @@ TEST_F(ExtendedFixture, AShownWindowWithTheseControlsDoesNotTick) {
           <editex name="e" pos="0,60" size="60,20"/>)");
   host_->show();
   Hover(host_->FindChildByName2<SCheckBoxEx>("c")->button());
+  Hover(host_->FindChildByName2<SRadioBoxEx>("r")->button());
   QTest::keyClick(host_->FindChildByName2<SEditEx>("e")->lineEdit(), Qt::Key_Return);
   EXPECT_FALSE(host_->timeline().IsRunning());
 }
