@@ -59,8 +59,10 @@ class SListViewBase : public SWindow {
   QString Colour(const char* name, const char* fallback) const;
 
  private:
-  // Follows the model's changes: the program's, never the user's.
-  void WatchModel(QAbstractItemModel* model);
+  // Follow the model's changes, the program's and never the user's: their
+  // beginnings and their ends.
+  void WatchChangesBegin(QAbstractItemModel* model);
+  void WatchChangesEnd(QAbstractItemModel* model);
   void OnSelectionChanged();
   void OnClicked(const QModelIndex& index, bool doubleClick);
   void OnEditorEvent(EventKind kind, const QModelIndex& index, const QString& text);

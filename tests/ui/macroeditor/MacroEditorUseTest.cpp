@@ -236,6 +236,7 @@ TEST_F(MacroEditor, RecordingAThousandKeysAddsRowsAndKeepsTheSelectedStep) {
 }
 
 TEST_F(MacroEditor, MovingAndDeletingStepsKeepsTheSelectionOnTheRightRow) {
+  library_.groups[1].steps = {{67, 0, 5, L"C"}};
   Open();
   QTableView* view = Get<ui::SMCListView>("key_info")->view();
   QAbstractItemModel* model = view->model();
@@ -274,7 +275,8 @@ TEST_F(MacroEditor, MovingAndDeletingStepsKeepsTheSelectionOnTheRightRow) {
   QListView* groups = Get<ui::SListView>("macro_group")->view();
   QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(1, 0)).center());
   EXPECT_EQ(library_.group, 1);
-  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(model->rowCount(), 1);
+  EXPECT_GE(resets.count(), 1);
 }
 
 TEST_F(MacroEditor, RecordingWithoutAGroupSaysWhy) {

@@ -221,7 +221,9 @@ TEST_F(ListView, RowsAddedMovedOrRemovedKeepTheSelectionOnTheRightRowQuietly) {
     const int sel = groups_->GetSel();
     EXPECT_EQ(sel >= 0 ? adapter.names[sel] : QString(), row.selectedAfter) << row.what;
     // What is drawn follows: the selected row shows the selected name.
-    if (sel >= 0) EXPECT_EQ(groups_->view()->currentIndex().data().toString(), row.selectedAfter) << row.what;
+    if (sel >= 0) {
+      EXPECT_EQ(groups_->view()->currentIndex().data().toString(), row.selectedAfter) << row.what;
+    }
     EXPECT_EQ(reset.count(), 0) << row.what;
     EXPECT_TRUE(host_.Of(EventKind::ListSelChange).empty()) << row.what;
     groups_->SetAdapter(nullptr);
