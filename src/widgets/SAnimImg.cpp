@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QStringList>
 #include <algorithm>
-#include <limits>
 
 #include "ui/toolkit/ImageSkin.h"
 #include "ui/toolkit/SHostWnd.h"
@@ -15,7 +14,7 @@ namespace keyloom::widgets {
 SAnimImg::SAnimImg(ui::UiApp& app, QWidget* parent) : SWindow(app, parent) { setAttribute(Qt::WA_Hover); }
 
 SAnimImg::~SAnimImg() {
-  if (timeline_ != nullptr) timeline_->UnregisterTimelineHandler(this);
+  if (timeline_ != nullptr) timeline_->Stop(this);
 }
 
 bool SAnimImg::SetAttribute(const QString& name, const QString& value) {
@@ -40,38 +39,51 @@ bool SAnimImg::SetAttribute(const QString& name, const QString& value) {
 }
 
 void SAnimImg::OnLayoutLoaded() {
+  if (ui::SHostWnd* host = GetHostWnd(); host != nullptr && timeline_ == nullptr) timeline_ = &host->timeline();
   if (autorun_ >= 0) {
     delayPending_ = true;
-    // A delay too long to count in milliseconds waits as long as it can.
-    constexpr int kLongestDelaySeconds = (std::numeric_limits<int>::max() - ui::Timeline::kTickMs) / 1000;
-    delayLimit_ = std::min(autorun_, kLongestDelaySeconds) * 1000;
+    delayLimit_ = static_cast<qint64>(autorun_) * 1000;
+    delayStart_ = Now();
   }
-  if (ui::SHostWnd* host = GetHostWnd(); host != nullptr && timeline_ == nullptr) {
-    timeline_ = &host->timeline();
-    timeline_->RegisterTimelineHandler(this);
-  }
+  StartAnimating();
 }
 
-void SAnimImg::OnNextFrame() {
-  if (mode_ != kRest) {
-    frameTime_ += ui::Timeline::kTickMs;
-    if (frameTime_ >= interval_) {
-      FrameStep();
-      frameTime_ = 0;
-    }
-  }
-  if (delayPending_) {
-    delayTime_ += ui::Timeline::kTickMs;
-    if (delayTime_ >= delayLimit_) {
-      delayTime_ = 0;
-      frame_ = 0;
+qint64 SAnimImg::Now() const { return timeline_ != nullptr ? timeline_->Now() : 0; }
+
+qint64 SAnimImg::StepMs() const {
+  // Whole frames of the timeline, as skins have always been timed: 35 ms
+  // shows each frame 40 ms, 0 a frame each.
+  constexpr qint64 kFrame = ui::Timeline::kFrameMs;
+  const qint64 frames = interval_ <= kFrame ? 1 : (static_cast<qint64>(interval_) + kFrame - 1) / kFrame;
+  return frames * kFrame;
+}
+
+void SAnimImg::OnNextFrame(qint64 nowMs) {
+  // The steps and the end of the wait that fell due since the last frame,
+  // in their order; a step before the wait's end when both fall together.
+  for (;;) {
+    const bool stepDue = ModeMoves() && stepDue_ <= nowMs;
+    const qint64 delayEnd = delayStart_ + delayLimit_;
+    const bool delayDue = delayPending_ && delayEnd <= nowMs;
+    if (stepDue && (!delayDue || stepDue_ <= delayEnd)) {
+      const qint64 at = stepDue_;
+      stepDue_ += StepMs();
+      FrameStep(at);
+    } else if (delayDue) {
+      // The enter sequence starts by itself; its first frame is the picture
+      // at rest, so nothing needs drawing yet.
       delayPending_ = false;
+      frame_ = 0;
       mode_ = kEnter;
+      stepDue_ = delayEnd + StepMs();
+    } else {
+      break;
     }
   }
+  if (timeline_ != nullptr && !IsAnimating()) timeline_->Stop(this);
 }
 
-void SAnimImg::FrameStep() {
+void SAnimImg::FrameStep(qint64 atMs) {
   if (mode_ == kEnter) {
     if (!enterSkin_) return;
     ++frame_;
@@ -85,12 +97,16 @@ void SAnimImg::FrameStep() {
       if (hoverCount_ <= 0 && leaveSkin_) {
         mode_ = kLeave;
         frame_ = 0;
-        frameTime_ = 0;
       }
     } else {
       if (autorun_ == 0) frame_ = 0;
       mode_ = kRest;
-      delayPending_ = true;
+      // The next run waits from the end of this one (or, when the mouse
+      // started this one, from the hover).
+      if (!delayPending_) {
+        delayPending_ = true;
+        delayStart_ = atMs;
+      }
     }
     update();
   } else if (mode_ == kLeave) {
@@ -110,17 +126,18 @@ bool SAnimImg::HoldsLastEnterFrame() const {
          (hoverCount_ > 0 || !leaveSkin_);
 }
 
-bool SAnimImg::IsAnimating() const {
-  if (delayPending_) return true;
-  if (mode_ == kRest) return false;
+bool SAnimImg::ModeMoves() const {
   // Without the skin of its sequence a mode changes nothing, and a held last
   // frame changes only through a hover or a leave.
   if (mode_ == kEnter) return enterSkin_ && !HoldsLastEnterFrame();
-  return static_cast<bool>(leaveSkin_);
+  if (mode_ == kLeave) return static_cast<bool>(leaveSkin_);
+  return false;
 }
 
+bool SAnimImg::IsAnimating() const { return delayPending_ || ModeMoves(); }
+
 void SAnimImg::StartAnimating() {
-  if (timeline_ != nullptr && IsAnimating()) timeline_->Wake();
+  if (timeline_ != nullptr && IsAnimating()) timeline_->Start(this);
 }
 
 QSize SAnimImg::sizeHint() const {
@@ -145,16 +162,18 @@ void SAnimImg::enterEvent(QEnterEvent* event) {
   ++hoverCount_;
   mode_ = kEnter;
   frame_ = 0;
-  frameTime_ = 0;
-  delayTime_ = 0;
+  stepDue_ = Now() + StepMs();
+  delayStart_ = Now();
   update();
   StartAnimating();
   SWindow::enterEvent(event);
 }
 
 void SAnimImg::leaveEvent(QEvent* event) {
-  // The leave sequence starts at the next frame step, not here.
+  // The leave sequence starts at the next frame step, not here; a picture
+  // that was holding its last frame takes that step a whole interval on.
   --hoverCount_;
+  if (timeline_ != nullptr && !timeline_->IsMoving(this)) stepDue_ = Now() + StepMs();
   StartAnimating();
   SWindow::leaveEvent(event);
 }

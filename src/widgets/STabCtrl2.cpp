@@ -28,7 +28,7 @@ STabCtrl2::STabCtrl2(ui::UiApp& app, QWidget* parent)
 }
 
 STabCtrl2::~STabCtrl2() {
-  if (timeline_ != nullptr) timeline_->UnregisterTimelineHandler(this);
+  if (timeline_ != nullptr) timeline_->Stop(this);
 }
 
 bool STabCtrl2::SetAttribute(const QString& name, const QString& value) {
@@ -68,10 +68,7 @@ bool STabCtrl2::SetAttribute(const QString& name, const QString& value) {
 void STabCtrl2::OnLayoutLoaded() {
   headerBar_->SetHeaderGeometry(QSize(tabWidth_, tabHeight()), interSize_);
   STabCtrl::OnLayoutLoaded();
-  if (ui::SHostWnd* host = GetHostWnd(); host != nullptr && timeline_ == nullptr) {
-    timeline_ = &host->timeline();
-    timeline_->RegisterTimelineHandler(this);
-  }
+  if (ui::SHostWnd* host = GetHostWnd(); host != nullptr && timeline_ == nullptr) timeline_ = &host->timeline();
 }
 
 bool STabCtrl2::HeadersInColumn() const { return headerBar_->shape() == QTabBar::RoundedWest; }
@@ -101,17 +98,17 @@ void STabCtrl2::OnTabItemLeave(int index) { StartAnimation(index, STabPage2::kLe
 void STabCtrl2::StartAnimation(int index, int mode) {
   STabPage2* page = GetPage2(index);
   if (page == nullptr) return;
-  page->StartAnimation(static_cast<STabPage2::Mode>(mode), kFrameDurationMs);
+  page->StartAnimation(static_cast<STabPage2::Mode>(mode), timeline_ != nullptr ? timeline_->Now() : 0);
   headerBar_->update(headerBar_->HeaderRect(index));
-  if (timeline_ != nullptr && page->IsAnimating()) timeline_->Wake();
+  if (timeline_ != nullptr && page->IsAnimating()) timeline_->Start(this);
 }
 
-void STabCtrl2::OnNextFrame() {
+void STabCtrl2::OnNextFrame(qint64 nowMs) {
   for (int i = 0; i < GetItemCount(); ++i) {
     STabPage2* page = GetPage2(i);
-    if (page != nullptr && page->Advance(ui::Timeline::kTickMs, kFrameDurationMs))
-      headerBar_->update(headerBar_->HeaderRect(i));
+    if (page != nullptr && page->Advance(nowMs, kFrameDurationMs)) headerBar_->update(headerBar_->HeaderRect(i));
   }
+  if (timeline_ != nullptr && !IsAnimating()) timeline_->Stop(this);
 }
 
 bool STabCtrl2::IsAnimating() const {

@@ -32,8 +32,8 @@ class TabHeaderBar;
 //   colorTabText, colorTabTextHover, colorTabTextSel  the titles' colours
 //
 // Qt's tab bar keeps the input (clicks, arrow keys, focus, screen readers).
-// The animation moves on the host window's timeline and asks for ticks only
-// while a frame can change.
+// The animation moves on the host window's timeline, by the time since a
+// header's animation started, and stays on it only while a frame can change.
 class STabCtrl2 : public ui::STabCtrl, public ui::ITimelineHandler {
   Q_OBJECT
   KEYLOOM_WIDGET_CLASS(ui::STabCtrl, "tabctrl2")
@@ -48,8 +48,9 @@ class STabCtrl2 : public ui::STabCtrl, public ui::ITimelineHandler {
   void OnLayoutLoaded() override;
   void LayoutChildren() override;
 
-  void OnNextFrame() override;
-  bool IsAnimating() const override;
+  void OnNextFrame(qint64 nowMs) override;
+  // True while time alone can change a header's icon.
+  bool IsAnimating() const;
 
   STabPage2* GetPage2(int index) const;
   // Header `index`'s rectangle in this control; empty when out of range.

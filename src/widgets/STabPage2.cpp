@@ -1,5 +1,7 @@
 #include "widgets/STabPage2.h"
 
+#include <algorithm>
+
 #include "ui/toolkit/ImageSkin.h"
 #include "ui/toolkit/UiApp.h"
 #include "widgets/AttributeNumber.h"
@@ -19,29 +21,29 @@ bool STabPage2::SetAttribute(const QString& name, const QString& value) {
   return true;
 }
 
-void STabPage2::StartAnimation(Mode mode, int frameDurationMs) {
+void STabPage2::StartAnimation(Mode mode, qint64 nowMs) {
   mode_ = mode;
   frame_ = 0;
-  countdown_ = frameDurationMs;
+  startedAt_ = nowMs;
 }
 
-bool STabPage2::Advance(int elapsedMs, int frameDurationMs) {
-  if (mode_ == kNone) return false;
-  countdown_ -= elapsedMs;
-  if (countdown_ > 0) return false;
-  ++frame_;
+bool STabPage2::Advance(qint64 nowMs, int frameDurationMs) {
+  if (mode_ == kNone || frameDurationMs <= 0) return false;
+  const qint64 due = (nowMs - startedAt_) / frameDurationMs;
+  if (due <= frame_) return false;
   if (mode_ == kEntering) {
     // The entering frames stop on the last one and hold it while hovered.
     if (!enterSkin_)
       mode_ = kNone;
-    else if (frame_ >= enterSkin_->states() - 1)
-      frame_ = enterSkin_->states() - 1;
-  } else if (!leaveSkin_ || frame_ >= leaveSkin_->states() - 1) {
+    else
+      frame_ = static_cast<int>(std::min<qint64>(due, enterSkin_->states() - 1));
+  } else if (!leaveSkin_ || due >= leaveSkin_->states() - 1) {
     // The leave skin's last sub-image is never shown: the normal icon
     // comes back in its place.
     mode_ = kNone;
+  } else {
+    frame_ = static_cast<int>(due);
   }
-  countdown_ = frameDurationMs;
   return true;
 }
 

@@ -16,8 +16,8 @@ namespace keyloom::widgets {
 // sub-image of the control's icon skin at rest (the header's index when
 // absent).
 //
-// The page keeps its own animation state; the control steps it on the host
-// window's timeline.
+// The page keeps its own animation state; the control moves it on the host
+// window's timeline, by the time since it started.
 class STabPage2 : public ui::STabPage {
   Q_OBJECT
   KEYLOOM_WIDGET_CLASS(ui::STabPage, "page2")
@@ -28,10 +28,11 @@ class STabPage2 : public ui::STabPage {
 
   bool SetAttribute(const QString& name, const QString& value) override;
 
-  // Starts the entering or leaving frames from frame 0.
-  void StartAnimation(Mode mode, int frameDurationMs);
-  // One timeline step of `elapsedMs`; true when the header must be redrawn.
-  bool Advance(int elapsedMs, int frameDurationMs);
+  // Starts the entering or leaving frames from frame 0 at `nowMs`.
+  void StartAnimation(Mode mode, qint64 nowMs);
+  // Where the frames are at `nowMs`, each lasting `frameDurationMs` from
+  // the start; true when the header must be redrawn.
+  bool Advance(qint64 nowMs, int frameDurationMs);
   // True while a step can still change what the header shows; a held last
   // entering frame changes only through a hover or a leave.
   bool IsAnimating() const;
@@ -47,7 +48,7 @@ class STabPage2 : public ui::STabPage {
  private:
   Mode mode_ = kNone;
   int frame_ = 0;
-  int countdown_ = 0;
+  qint64 startedAt_ = 0;
   int iconIndex_ = -1;
   std::shared_ptr<ui::ImageSkin> enterSkin_;
   std::shared_ptr<ui::ImageSkin> leaveSkin_;

@@ -38,8 +38,17 @@ class AnimFixture : public ui::test::ToolkitFixture {
     AddLayout("anim", R"(<layout width="100" height="50"><anmimg name="anim" pos="0,0" )" + attributes +
                           "/></layout>");
     host_ = std::make_unique<ui::SHostWnd>(app_);
+    host_->timeline().SetClock([this] { return clock_; });
     host_->CreateFromLayout("LAYOUT:anim");
+    // The timeline's time passes only while its window is shown.
+    host_->show();
     return host_->FindChildByName2<SAnimImg>("anim");
+  }
+
+  // `ms` pass, then the timeline draws a frame.
+  void FrameAfter(qint64 ms) {
+    clock_ += ms;
+    host_->timeline().Tick();
   }
 
   // Which sub-image the widget paints, from the colour in its middle.
@@ -61,13 +70,16 @@ class AnimFixture : public ui::test::ToolkitFixture {
     QCoreApplication::sendEvent(anim, &leave);
   }
 
+  qint64 clock_ = 0;
   std::unique_ptr<ui::SHostWnd> host_;
 };
 
 // A script is a list of words run in order: "enter" and "leave" send the
-// mouse's events; "+N" ticks the host's timeline N times (10 ms each);
-// "=inK", "=outK" or "=none" checks what is painted; "busy" and "idle"
-// check whether the picture asks for ticks.
+// mouse's events; "+N" lets N frames of 10 ms pass on the host's timeline;
+// "~N" lets N times 10 ms pass with a single frame at the end (the frames
+// between came too late: a busy machine); "=inK", "=outK" or "=none" checks
+// what is painted; "busy" and "idle" check whether the window's timeline
+// runs.
 struct ScriptCase {
   const char* name;
   const char* attributes;
@@ -81,17 +93,20 @@ TEST_P(AnimScript, PlaysAsScripted) {
   ASSERT_NE(anim, nullptr);
   int ticks = 0;
   for (const QString& word : QString(GetParam().script).split(' ', Qt::SkipEmptyParts)) {
-    const std::string at = "at tick " + std::to_string(ticks) + ", word " + word.toStdString();
+    const std::string at = "at " + std::to_string(ticks * 10) + " ms, word " + word.toStdString();
     if (word == "enter") {
       Hover(anim);
     } else if (word == "leave") {
       Leave(anim);
     } else if (word.startsWith('+')) {
-      for (int i = word.mid(1).toInt(); i > 0; --i, ++ticks) host_->timeline().Tick();
+      for (int i = word.mid(1).toInt(); i > 0; --i, ++ticks) FrameAfter(10);
+    } else if (word.startsWith('~')) {
+      ticks += word.mid(1).toInt();
+      FrameAfter(word.mid(1).toInt() * 10);
     } else if (word.startsWith('=')) {
       EXPECT_EQ(Painted(anim), word.mid(1)) << at;
     } else if (word == "busy" || word == "idle") {
-      EXPECT_EQ(anim->IsAnimating(), word == "busy") << at;
+      EXPECT_EQ(host_->timeline().IsRunning(), word == "busy") << at;
     } else {
       FAIL() << "unknown script word " << word.toStdString();
     }
@@ -106,10 +121,18 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimScript, testing::Values(
     ScriptCase{"Interval50Hex", R"(size="8,6" interval="0x32" ani_in="in5")", "enter +4 =in0 +1 =in1"},
     // 30 ms is three ticks.
     ScriptCase{"Interval30", R"(size="8,6" interval="30" ani_in="in5")", "enter +2 =in0 +1 =in1 +2 =in1 +1 =in2"},
+    // An interval is counted in whole frames of 10 ms: 35 ms is four.
+    ScriptCase{"Interval35", R"(size="8,6" interval="35" ani_in="in5")", "enter +3 =in0 +1 =in1 +3 =in1 +1 =in2"},
     // Plays 2 s after creation, returns to rest, and plays again 2 s after
-    // that run ended (counted from the tick that ended it).
+    // that run ended.
     ScriptCase{"Autorun2", R"(size="8,6" autorun="2" ani_in="in4")",
-               "busy +204 =in0 +1 =in1 +10 =in3 +4 =in3 +1 =in0 busy +198 +5 =in0 +1 =in1 +10 =in3 +5 =in0 busy"},
+               "busy +204 =in0 +1 =in1 +10 =in3 +4 =in3 +1 =in0 busy +199 +5 =in0 +1 =in1 +10 =in3 +5 =in0 busy"},
+    // Late frames keep the pace: each shows what is due at its time.
+    ScriptCase{"Interval50LateFrames", R"(size="8,6" interval="50" ani_in="in5")",
+               "enter ~12 =in2 ~1 =in2 ~3 =in3 ~100 =in4 idle"},
+    ScriptCase{"LeaveWithLateFrames", R"(size="8,6" ani_in="in5" ani_out="out3")",
+               "enter leave ~27 =out0 ~3 =out1 ~10 =in0 idle"},
+    ScriptCase{"Autorun2LateFrames", R"(size="8,6" autorun="2" ani_in="in4")", "~250 =in0 busy ~395 =in1 busy"},
     // The enter sequence runs out, then the leave sequence follows at the
     // next step and the rest picture returns.
     ScriptCase{"LeaveBeforeTheEnd", R"(size="8,6" ani_in="in5" ani_out="out3")",
@@ -133,16 +156,31 @@ TEST_F(AnimFixture, AShownWindowWithAPictureAtRestDoesNotTick) {
   EXPECT_FALSE(host_->timeline().IsRunning());
   Hover(anim);
   EXPECT_TRUE(host_->timeline().IsRunning());
-  for (int i = 0; i < 30; ++i) host_->timeline().Tick();
+  for (int i = 0; i < 30; ++i) FrameAfter(10);
   EXPECT_FALSE(host_->timeline().IsRunning());  // holding the last frame
   Leave(anim);
   EXPECT_TRUE(host_->timeline().IsRunning());
-  for (int i = 0; i < 20; ++i) host_->timeline().Tick();
+  for (int i = 0; i < 20; ++i) FrameAfter(10);
   EXPECT_FALSE(host_->timeline().IsRunning());  // at rest again
   Hover(anim);
   delete anim;  // leaves the timeline with the widget
   EXPECT_FALSE(host_->timeline().IsRunning());
   host_->timeline().Tick();
+}
+
+TEST_F(AnimFixture, AHiddenWindowNeitherWakesNorMovesItsPictures) {
+  SAnimImg* anim = MakeAnim(R"(size="8,6" autorun="2" ani_in="in4")");
+  FrameAfter(1000);
+  host_->hide();
+  EXPECT_FALSE(host_->timeline().IsRunning());
+  clock_ += 10000;
+  host_->show();
+  EXPECT_TRUE(host_->timeline().IsRunning());
+  // The wait goes on from the second it had reached.
+  FrameAfter(990);
+  EXPECT_EQ(Painted(anim), "in0");
+  FrameAfter(60);
+  EXPECT_EQ(Painted(anim), "in1");
 }
 
 struct SizeCase {

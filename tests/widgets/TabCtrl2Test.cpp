@@ -52,6 +52,7 @@ class TabFixture : public ui::test::ToolkitFixture {
         tabHeight="20" tabWidth="40" tabInterSize="4" tabHeadBgSkin="headbg" tabSkin="tab" tabInterSkin="sep"
         iconSkin="icons" icon-x="2" icon-y="2" )" + attributes + ">" + pages + "</tabctrl2></layout>");
     host_ = std::make_unique<ui::test::RecordingHost>(app_);
+    host_->timeline().SetClock([this] { return clock_; });
     host_->CreateFromLayout("LAYOUT:tabs");
     // Qt follows the mouse over widgets of a shown window only.
     host_->show();
@@ -88,14 +89,22 @@ class TabFixture : public ui::test::ToolkitFixture {
     QCoreApplication::sendEvent(tabs->tabBar(), &leave);
   }
 
+  // `ms` pass, then the timeline draws a frame.
+  void FrameAfter(qint64 ms) {
+    clock_ += ms;
+    host_->timeline().Tick();
+  }
+
+  qint64 clock_ = 0;
   std::unique_ptr<ui::test::RecordingHost> host_;
   int nudge_ = 0;
 };
 
 // A script is words run in order: "overN" moves the mouse onto header N,
-// "out" takes it off the headers; "+N" ticks the host's timeline N times
-// (10 ms each); "N=inK", "N=outK", "N=iconK" check header N's icon place;
-// "busy" and "idle" check whether the control asks for ticks.
+// "out" takes it off the headers; "+N" lets N frames of 10 ms pass on the
+// host's timeline, "~N" N times 10 ms with a single frame at the end (a busy
+// machine); "N=inK", "N=outK", "N=iconK" check header N's icon place; "busy"
+// and "idle" check whether the window's timeline runs.
 struct ScriptCase {
   const char* name;
   const char* script;
@@ -108,17 +117,20 @@ TEST_P(TabScript, IconPlacePlaysAsScripted) {
   ASSERT_NE(tabs, nullptr);
   int ticks = 0;
   for (const QString& word : QString(GetParam().script).split(' ', Qt::SkipEmptyParts)) {
-    const std::string at = "at tick " + std::to_string(ticks) + ", word " + word.toStdString();
+    const std::string at = "at " + std::to_string(ticks * 10) + " ms, word " + word.toStdString();
     if (word.startsWith("over")) {
       MouseOver(tabs, word.mid(4).toInt());
     } else if (word == "out") {
       MouseOut(tabs);
     } else if (word.startsWith('+')) {
-      for (int i = word.mid(1).toInt(); i > 0; --i, ++ticks) host_->timeline().Tick();
+      for (int i = word.mid(1).toInt(); i > 0; --i, ++ticks) FrameAfter(10);
+    } else if (word.startsWith('~')) {
+      ticks += word.mid(1).toInt();
+      FrameAfter(word.mid(1).toInt() * 10);
     } else if (word.contains('=')) {
       EXPECT_EQ(IconOf(tabs, word.section('=', 0, 0).toInt()), word.section('=', 1).toStdString()) << at;
     } else if (word == "busy" || word == "idle") {
-      EXPECT_EQ(tabs->IsAnimating(), word == "busy") << at;
+      EXPECT_EQ(host_->timeline().IsRunning(), word == "busy") << at;
     } else {
       FAIL() << "unknown script word " << word.toStdString();
     }
@@ -135,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Table, TabScript, testing::Values(
     ScriptCase{"MovingToAnotherHeaderRunsBothAnimations",
                "over0 +15 0=in3 over1 0=out0 1=in0 +5 0=out1 1=in1 +5 0=out2 1=in2 +5 0=icon0 1=in3"},
     ScriptCase{"AHoverRestartsTheEnteringFrames", "over1 +10 1=in2 out over1 1=in0 +5 1=in1"},
-    ScriptCase{"WithoutLeavingFramesTheIconReturnsAtOnce", "over2 +15 2=in3 out 2=icon2 busy +5 idle 2=icon2"}),
+    ScriptCase{"WithoutLeavingFramesTheIconReturnsAtOnce", "over2 +15 2=in3 out 2=icon2 busy +5 idle 2=icon2"},
+    // Late frames show what is due at their time, and the end comes on time.
+    ScriptCase{"LateFramesKeepThePace", "over1 ~12 1=in2 busy ~3 1=in3 idle out ~7 1=out1 ~8 1=icon1 idle"}),
     [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 // Which picture shows in the separator place before header 1 and before
@@ -215,11 +229,11 @@ TEST_F(TabFixture, AShownWindowWithTabsAtRestDoesNotTick) {
   EXPECT_FALSE(host_->timeline().IsRunning());
   MouseOver(tabs, 0);
   EXPECT_TRUE(host_->timeline().IsRunning());
-  for (int i = 0; i < 15; ++i) host_->timeline().Tick();
+  for (int i = 0; i < 15; ++i) FrameAfter(10);
   EXPECT_FALSE(host_->timeline().IsRunning());  // holding the last entering frame
   MouseOut(tabs);
   EXPECT_TRUE(host_->timeline().IsRunning());
-  for (int i = 0; i < 15; ++i) host_->timeline().Tick();
+  for (int i = 0; i < 15; ++i) FrameAfter(10);
   EXPECT_FALSE(host_->timeline().IsRunning());
   MouseOver(tabs, 1);
   delete tabs;  // leaves the timeline with the widget

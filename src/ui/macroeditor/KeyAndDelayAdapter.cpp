@@ -12,8 +12,12 @@ KeyAndDelayAdapter::KeyAndDelayAdapter(MacroLibrary& library, const ui::Translat
     : SMcAdapterBase(parent), library_(library), translator_(translator) {}
 
 void KeyAndDelayAdapter::SetGroup(int index) {
+  // Another group's steps replace the list as a whole.
+  beginResetModel();
   shown_ = index >= 0 && index < library_.GroupCount() ? index : -1;
-  notifyDataSetChanged();
+  const MacroGroup* group = Group();
+  rows_ = group != nullptr ? group->StepCount() : 0;
+  endResetModel();
 }
 
 MacroGroup* KeyAndDelayAdapter::Group() const {
@@ -23,34 +27,70 @@ MacroGroup* KeyAndDelayAdapter::Group() const {
 void KeyAndDelayAdapter::AddStep(uint32_t code, StepState state, uint32_t delay, const std::wstring& name) {
   MacroGroup* group = Group();
   if (group == nullptr || code == 0) return;
+  StepsRecorded();  // the rows before it are announced first
+  beginInsertRows({}, rows_, rows_);
   group->AddStep(code, state, delay, name);
-  notifyDataSetChanged();
+  rows_ = group->StepCount();
+  endInsertRows();
+}
+
+void KeyAndDelayAdapter::StepsRecorded() {
+  const MacroGroup* group = Group();
+  const int count = group != nullptr ? group->StepCount() : 0;
+  if (count < rows_) {
+    // Steps went without a word: nothing tells which, so all is read anew.
+    beginResetModel();
+    rows_ = count;
+    endResetModel();
+    return;
+  }
+  // The step that was last got its measured delay when the next came.
+  if (rows_ > 0) notifyItemDataChanged(rows_ - 1);
+  if (count == rows_) return;
+  beginInsertRows({}, rows_, count - 1);
+  rows_ = count;
+  endInsertRows();
 }
 
 bool KeyAndDelayAdapter::MoveUp(int row) {
   MacroGroup* group = Group();
-  const bool moved = group != nullptr && group->MoveStepUp(row);
-  notifyDataSetChanged();
+  if (group == nullptr || row < 1 || row >= rows_) return false;
+  beginMoveRows({}, row, row, {}, row - 1);
+  const bool moved = group->MoveStepUp(row);
+  endMoveRows();
   return moved;
 }
 
 bool KeyAndDelayAdapter::MoveDown(int row) {
   MacroGroup* group = Group();
-  const bool moved = group != nullptr && group->MoveStepDown(row);
-  notifyDataSetChanged();
+  if (group == nullptr || row < 0 || row + 1 >= rows_) return false;
+  // Qt names the row the moved one goes before: the one after its neighbour.
+  beginMoveRows({}, row, row, {}, row + 2);
+  const bool moved = group->MoveStepDown(row);
+  endMoveRows();
   return moved;
 }
 
 bool KeyAndDelayAdapter::Delete(int row) {
   MacroGroup* group = Group();
-  const bool deleted = group != nullptr && group->DeleteStep(row);
-  notifyDataSetChanged();
+  if (group == nullptr || row < 0 || row >= rows_) return false;
+  beginRemoveRows({}, row, row);
+  const bool deleted = group->DeleteStep(row);
+  rows_ = group->StepCount();
+  endRemoveRows();
   return deleted;
 }
 
 void KeyAndDelayAdapter::Clear() {
-  if (MacroGroup* group = Group()) group->ClearSteps();
-  notifyDataSetChanged();
+  MacroGroup* group = Group();
+  if (group == nullptr || rows_ == 0) {
+    if (group != nullptr) group->ClearSteps();
+    return;
+  }
+  beginRemoveRows({}, 0, rows_ - 1);
+  group->ClearSteps();
+  rows_ = 0;
+  endRemoveRows();
 }
 
 MacroStep* KeyAndDelayAdapter::LastStep() const {
@@ -78,10 +118,7 @@ bool KeyAndDelayAdapter::SetDelayText(int row, const QString& text, bool* clampe
   return true;
 }
 
-int KeyAndDelayAdapter::getCount() const {
-  const MacroGroup* group = Group();
-  return group != nullptr ? group->StepCount() : 0;
-}
+int KeyAndDelayAdapter::getCount() const { return rows_; }
 
 QString KeyAndDelayAdapter::getCellText(int row, int column) const {
   const MacroGroup* group = Group();

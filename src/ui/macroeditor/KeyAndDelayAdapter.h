@@ -10,6 +10,13 @@ namespace keyloom {
 // in four columns (code, name, state, delay), the delay edited in place.
 // The group is kept by its index and looked up anew on every use, since
 // adding or deleting groups moves them.
+//
+// Rows come, move and go with Qt's row notifications, so a recording of a
+// thousand keys adds a thousand rows to the views rather than rebuilding
+// the list a thousand times; showing another group replaces the list. The
+// recorder adds steps to the group itself and then says so (StepsRecorded):
+// the adapter counts the rows its views were told of, and announces the
+// steps past them then.
 class KeyAndDelayAdapter : public ui::SMcAdapterBase {
   Q_OBJECT
  public:
@@ -23,8 +30,14 @@ class KeyAndDelayAdapter : public ui::SMcAdapterBase {
   void SetGroup(int index);
   MacroGroup* Group() const;
 
-  // Step operations on the shown group; each refreshes the list.
+  // Step operations on the shown group; each announces the rows it adds,
+  // moves or removes. An operation that changes nothing (a row out of
+  // range, the first step up) returns false and announces nothing.
   void AddStep(uint32_t code, StepState state, uint32_t delay, const std::wstring& name);
+  // Steps were added to the shown group behind the adapter's back (by the
+  // recorder): they become rows, and the row that was last is redrawn,
+  // since recording the next step measures its delay.
+  void StepsRecorded();
   bool MoveUp(int row);
   bool MoveDown(int row);
   bool Delete(int row);
@@ -47,6 +60,8 @@ class KeyAndDelayAdapter : public ui::SMcAdapterBase {
   MacroLibrary& library_;
   const ui::Translator* translator_;
   int shown_ = -1;
+  // The shown group's steps the views were told of.
+  int rows_ = 0;
 };
 
 }  // namespace keyloom

@@ -11,13 +11,17 @@ void MacroGroupAdapter::OnRowClicked(int row) {
 }
 
 void MacroGroupAdapter::Add() {
+  const int row = library_.GroupCount();
+  beginInsertRows({}, row, row);
   library_.AddGroup();
-  notifyDataSetChanged();
+  endInsertRows();
 }
 
 bool MacroGroupAdapter::Delete(int row) {
-  const bool deleted = row >= 0 && library_.DeleteGroup(row);
-  notifyDataSetChanged();
+  if (row < 0 || row >= library_.GroupCount()) return false;
+  beginRemoveRows({}, row, row);
+  const bool deleted = library_.DeleteGroup(row);
+  endRemoveRows();
   return deleted;
 }
 

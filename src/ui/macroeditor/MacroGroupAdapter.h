@@ -18,7 +18,8 @@ class MacroGroupAdapter : public ui::SAdapterBase {
   void OnRowClicked(int row);
   int LastClicked() const { return lastClicked_; }
 
-  // The library's group operations; each refreshes the list.
+  // The library's group operations; each announces the row it adds,
+  // removes or changes.
   void Add();
   bool Delete(int row);
   bool Rename(int row, const QString& name);

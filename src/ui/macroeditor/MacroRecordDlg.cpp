@@ -238,7 +238,7 @@ void MacroRecordDlg::OnMacroGroupClicked(int index, std::wstring) {
 }
 
 void MacroRecordDlg::StepsChanged() {
-  steps_.notifyDataSetChanged();
+  steps_.StepsRecorded();
   // A newly recorded step is the last one: keep it in sight.
   if (stepList_ != nullptr) stepList_->view()->scrollToBottom();
 }

@@ -7,8 +7,14 @@ namespace keyloom::ui {
 
 // The model behind a one-column list view ("listview"): a subclass answers
 // how many rows there are and each row's text, and, when its rows can be
-// edited in place, takes an edited text or refuses it. The subclass tells
-// the views what changed: the whole list (rows came or went) or one row.
+// edited in place, takes an edited text or refuses it.
+//
+// The subclass tells the views what changed the way every Qt model does:
+// rows it adds, moves or removes between beginInsertRows/endInsertRows,
+// beginMoveRows/endMoveRows and beginRemoveRows/endRemoveRows (the views
+// then keep their selection, scroll position and open editors), one row
+// whose text changed through notifyItemDataChanged, and only a content
+// replaced as a whole through notifyDataSetChanged.
 class SAdapterBase : public QAbstractListModel {
   Q_OBJECT
  public:
@@ -22,8 +28,8 @@ class SAdapterBase : public QAbstractListModel {
   // row showing what it showed before. Refuses everything by default.
   virtual bool setItemText(int row, const QString& text);
 
-  // The list changed as a whole (rows added or removed): the views read it
-  // anew. A selected row that still exists stays selected.
+  // The whole content was replaced (another set of rows shown): the views
+  // read it anew. A selected row that still exists stays selected.
   void notifyDataSetChanged();
   // Only `row` changed: the views redraw that row. Rows out of range are ignored.
   void notifyItemDataChanged(int row);

@@ -39,22 +39,54 @@ void SListViewBase::LayoutChildren() {
 void SListViewBase::AttachModel(QAbstractItemModel* model) {
   for (const QMetaObject::Connection& c : modelConnections_) disconnect(c);
   modelConnections_.clear();
+  model_ = model;
+  // Before the view connects its own: a change of the program's is marked
+  // as such before the view and its selection react to it...
+  if (model != nullptr) WatchChangesBegin(model);
   QItemSelectionModel* previous = view_->selectionModel();
   view_->setModel(model);
   // The view makes a new selection model for every model and leaves the old one to us.
   if (previous != nullptr && previous != view_->selectionModel()) delete previous;
-  model_ = model;
   modelConnections_.push_back(connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                                       [this] { OnSelectionChanged(); }));
-  if (model == nullptr) return;
-  // A refreshed list keeps its selected row while that row exists.
-  modelConnections_.push_back(connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-    selBeforeReset_ = GetSel();
+  // ... and after them: the selection is set once they are done with it.
+  if (model != nullptr) WatchChangesEnd(model);
+}
+
+void SListViewBase::WatchChangesBegin(QAbstractItemModel* model) {
+  using M = QAbstractItemModel;
+  const auto begin = [this] { programmatic_ = true; };
+  modelConnections_.push_back(connect(model, &M::modelAboutToBeReset, this, [this] {
+    selBeforeChange_ = GetSel();
     programmatic_ = true;
   }));
-  modelConnections_.push_back(connect(model, &QAbstractItemModel::modelReset, this, [this] {
+  modelConnections_.push_back(connect(model, &M::rowsAboutToBeInserted, this, begin));
+  modelConnections_.push_back(connect(model, &M::rowsAboutToBeMoved, this, begin));
+  modelConnections_.push_back(
+      connect(model, &M::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+        const int selected = GetSel();
+        selBeforeChange_ = selected < 0 || (selected >= first && selected <= last) ? selected : kSelectionMoves;
+        programmatic_ = true;
+      }));
+}
+
+void SListViewBase::WatchChangesEnd(QAbstractItemModel* model) {
+  using M = QAbstractItemModel;
+  const auto end = [this] { programmatic_ = false; };
+  // A refreshed list keeps its selected row while that row exists.
+  modelConnections_.push_back(connect(model, &M::modelReset, this, [this] {
     programmatic_ = false;
-    SetSel(selBeforeReset_);
+    SetSel(selBeforeChange_);
+  }));
+  // Added and moved rows take the selection with them.
+  modelConnections_.push_back(connect(model, &M::rowsInserted, this, end));
+  modelConnections_.push_back(connect(model, &M::rowsMoved, this, end));
+  // A removed selected row passes the selection to the row that takes its
+  // place, none when it was the last; no selection stays none.
+  modelConnections_.push_back(connect(model, &M::rowsRemoved, this, [this](const QModelIndex&, int first, int) {
+    programmatic_ = false;
+    if (selBeforeChange_ == kSelectionMoves) return;
+    SetSel(selBeforeChange_ < 0 ? -1 : first);
   }));
 }
 

@@ -23,7 +23,9 @@ class SCellEditDelegate;
 //   TextChange     a keystroke in an editor: senderName = the column's cell
 //                  name, senderId = its id, index, column, text so far
 //   KeyEnter       Enter in an editor, the same way; the text is then committed
-// The program's own changes (SetSel, a refreshed adapter) send nothing.
+// The program's own changes (SetSel, rows the adapter adds, moves, removes
+// or replaces) send nothing. Added and moved rows take the selection with
+// them; a removed selected row passes it to the row that takes its place.
 class SListViewBase : public SWindow {
   Q_OBJECT
  public:
@@ -57,6 +59,10 @@ class SListViewBase : public SWindow {
   QString Colour(const char* name, const char* fallback) const;
 
  private:
+  // Follow the model's changes, the program's and never the user's: their
+  // beginnings and their ends.
+  void WatchChangesBegin(QAbstractItemModel* model);
+  void WatchChangesEnd(QAbstractItemModel* model);
   void OnSelectionChanged();
   void OnClicked(const QModelIndex& index, bool doubleClick);
   void OnEditorEvent(EventKind kind, const QModelIndex& index, const QString& text);
@@ -68,7 +74,9 @@ class SListViewBase : public SWindow {
   QPointer<QAbstractItemModel> model_;
   std::vector<QMetaObject::Connection> modelConnections_;
   QPoint lastMousePos_;
-  int selBeforeReset_ = -1;
+  // The selected row before a reset, or before the removal of the selected row.
+  static constexpr int kSelectionMoves = -2;
+  int selBeforeChange_ = -1;
   bool programmatic_ = false;
 };
 

@@ -11,6 +11,10 @@ namespace keyloom::ui {
 // columns can be edited in place and takes or refuses an edited text. The
 // column captions belong to the list's layout; the view hands them in
 // through setHeaderData.
+//
+// Rows added, moved or removed are announced with Qt's begin/end calls, one
+// changed row with notifyItemDataChanged, and only a content replaced as a
+// whole with notifyDataSetChanged (see SAdapterBase).
 class SMcAdapterBase : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -25,7 +29,7 @@ class SMcAdapterBase : public QAbstractTableModel {
   // cell showing what it showed before. Refuses everything by default.
   virtual bool setCellText(int row, int column, const QString& text);
 
-  // The list changed as a whole (rows added or removed).
+  // The whole content was replaced: the views read it anew.
   void notifyDataSetChanged();
   // Only `row` changed: every cell of it is redrawn. Rows out of range are ignored.
   void notifyItemDataChanged(int row);

@@ -5,45 +5,64 @@
 namespace keyloom::ui {
 
 Timeline::Timeline() {
-  timer_.setInterval(kTickMs);
+  elapsed_.start();
+  timer_.setInterval(kFrameMs);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &Timeline::Tick);
+  hiddenAt_ = ReadClock();
 }
 
-void Timeline::RegisterTimelineHandler(ITimelineHandler* handler) {
-  if (std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end()) handlers_.push_back(handler);
-  Wake();
+qint64 Timeline::ReadClock() const { return clock_ ? clock_() : elapsed_.elapsed(); }
+
+void Timeline::SetClock(Clock clock) {
+  const qint64 now = Now();
+  clock_ = std::move(clock);
+  // Rebased so that Now() goes on from `now`.
+  if (!shown_) hiddenAt_ = ReadClock();
+  hiddenTotal_ = (shown_ ? ReadClock() : hiddenAt_) - now;
 }
 
-void Timeline::UnregisterTimelineHandler(ITimelineHandler* handler) {
+qint64 Timeline::Now() const { return (shown_ ? ReadClock() : hiddenAt_) - hiddenTotal_; }
+
+void Timeline::Start(ITimelineHandler* handler) {
+  if (handler == nullptr) return;
+  if (!IsMoving(handler)) handlers_.push_back(handler);
+  if (shown_ && !timer_.isActive()) timer_.start();
+}
+
+void Timeline::Stop(ITimelineHandler* handler) {
   std::erase(handlers_, handler);
-  if (!AnyAnimating()) timer_.stop();
+  if (handlers_.empty()) timer_.stop();
 }
 
-void Timeline::Wake() {
-  if (shown_ && !timer_.isActive() && AnyAnimating()) timer_.start();
+bool Timeline::IsMoving(const ITimelineHandler* handler) const {
+  return std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
 }
 
 void Timeline::SetShown(bool shown) {
-  shown_ = shown;
-  if (shown)
-    Wake();
-  else
+  if (shown != shown_) {
+    if (shown)
+      hiddenTotal_ += ReadClock() - hiddenAt_;
+    else
+      hiddenAt_ = ReadClock();
+    shown_ = shown;
+  }
+  if (!shown_ || handlers_.empty())
     timer_.stop();
+  else if (!timer_.isActive())
+    timer_.start();
 }
 
 void Timeline::Tick() {
-  // A frame may unregister handlers (its own widget going away): walk a copy
-  // and skip those that left.
+  const qint64 now = Now();
+  // A frame may stop other handlers (its own widget going away): walk a
+  // copy and skip those that left. One that joins during the frame gets
+  // the next.
   const std::vector<ITimelineHandler*> handlers = handlers_;
   for (ITimelineHandler* handler : handlers) {
-    if (std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end()) handler->OnNextFrame();
+    if (IsMoving(handler)) handler->OnNextFrame(now);
   }
-  if (!AnyAnimating()) timer_.stop();
-}
-
-bool Timeline::AnyAnimating() const {
-  return std::any_of(handlers_.begin(), handlers_.end(), [](const ITimelineHandler* h) { return h->IsAnimating(); });
+  if (handlers_.empty()) timer_.stop();
 }
 
 }  // namespace keyloom::ui

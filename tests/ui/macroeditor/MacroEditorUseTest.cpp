@@ -1,6 +1,10 @@
 // The macro editor as a user meets it: what OK refuses and says, which keys
 // can be captured, how the numbers are held within their bounds, when
 // recording ends, where the editor opens, and deleting a recorded group.
+#include <QAbstractItemModelTester>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTableView>
 #include <pugixml.hpp>
 
 #include "MacroEditorFixture.h"
@@ -195,6 +199,84 @@ TEST_F(MacroEditor, NewlyRecordedStepsScrollIntoView) {
   const QRect last = view->visualRect(view->model()->index(Steps() - 1, 0));
   EXPECT_EQ(Steps(), 84);
   EXPECT_TRUE(view->viewport()->rect().contains(last)) << "last row at " << last.y() << " of " << view->viewport()->height();
+}
+
+// The selected step as the list shows it: "name state", "" when none.
+QString SelectedStep(QTableView* view) {
+  const QModelIndexList rows = view->selectionModel()->selectedRows();
+  if (rows.isEmpty()) return {};
+  const QAbstractItemModel* model = view->model();
+  return model->index(rows[0].row(), 1).data().toString() + ' ' + model->index(rows[0].row(), 2).data().toString();
+}
+
+TEST_F(MacroEditor, RecordingAThousandKeysAddsRowsAndKeepsTheSelectedStep) {
+  Open();
+  QTableView* view = Get<ui::SMCListView>("key_info")->view();
+  QAbstractItemModel* model = view->model();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(1, 0)).center());
+  ASSERT_EQ(SelectedStep(view), "A key up");
+  Click("chk_macro_record");
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+  for (int i = 0; i < 1000; ++i)
+    Feed(i % 2 == 0 ? platform::kWmKeyDown : platform::kWmKeyUp, 'C' + (i / 2) % 20, 2000 + 7 * i);
+  QApplication::processEvents();
+  ASSERT_EQ(Steps(), 1003);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(inserted.count(), 1000);
+  EXPECT_EQ(SelectedStep(view), "A key up");
+  // The newest step is in sight, and the one before it shows the delay
+  // measured when the newest came.
+  const QRect last = view->visualRect(model->index(1002, 0));
+  EXPECT_TRUE(view->viewport()->rect().contains(last)) << "last row at " << last.y();
+  ASSERT_FALSE(changed.isEmpty());
+  EXPECT_EQ(changed.last()[0].value<QModelIndex>().row(), 1001);
+  EXPECT_EQ(model->index(1001, KeyAndDelayAdapter::kDelayColumn).data().toString(), "7");
+}
+
+TEST_F(MacroEditor, MovingAndDeletingStepsKeepsTheSelectionOnTheRightRow) {
+  library_.groups[1].steps = {{67, 0, 5, L"C"}};
+  Open();
+  QTableView* view = Get<ui::SMCListView>("key_info")->view();
+  QAbstractItemModel* model = view->model();
+  // Any announcement that does not match the rows stops the test program.
+  QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(model->index(2, 0)).center());
+  struct Step {
+    const char* button;
+    const char* selectedAfter;
+    std::vector<const char*> names;  // the list's rows: name and state
+  };
+  const Step steps[] = {
+      {"item_up", "B key down", {"A key down", "B key down", "A key up"}},
+      {"item_up", "B key down", {"B key down", "A key down", "A key up"}},
+      {"item_up", "B key down", {"B key down", "A key down", "A key up"}},  // already first
+      {"item_down", "B key down", {"A key down", "B key down", "A key up"}},
+      // A deleted step passes the selection to the one that takes its place...
+      {"item_delete", "A key up", {"A key down", "A key up"}},
+      // ... and the last one to none.
+      {"item_delete", "", {"A key down"}},
+  };
+  for (const Step& step : steps) {
+    Click(step.button);
+    EXPECT_EQ(SelectedStep(view), step.selectedAfter) << step.button;
+    std::vector<QString> shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+      shown.push_back(model->index(row, 1).data().toString() + ' ' + model->index(row, 2).data().toString());
+    EXPECT_EQ(shown, std::vector<QString>(step.names.begin(), step.names.end())) << step.button;
+  }
+  Click("item_clear");
+  EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(library_.group, 0);
+  // Another group replaces the list as a whole.
+  QListView* groups = Get<ui::SListView>("macro_group")->view();
+  QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualRect(groups->model()->index(1, 0)).center());
+  EXPECT_EQ(library_.group, 1);
+  EXPECT_EQ(model->rowCount(), 1);
+  EXPECT_GE(resets.count(), 1);
 }
 
 TEST_F(MacroEditor, RecordingWithoutAGroupSaysWhy) {

@@ -30,6 +30,25 @@ class NameAdapter : public SAdapterBase {
     names[row] = text;
     return true;
   }
+  // Row changes announced as a Qt model announces them.
+  void Insert(int row, const QString& name) {
+    beginInsertRows({}, row, row);
+    names.insert(names.begin() + row, name);
+    endInsertRows();
+  }
+  void Remove(int row) {
+    beginRemoveRows({}, row, row);
+    names.erase(names.begin() + row);
+    endRemoveRows();
+  }
+  // Moves `row` to stand before the row now at `before`.
+  void Move(int row, int before) {
+    beginMoveRows({}, row, row, {}, before);
+    const QString name = names[row];
+    names.erase(names.begin() + row);
+    names.insert(names.begin() + (before > row ? before - 1 : before), name);
+    endMoveRows();
+  }
 };
 
 // Steps: a key code and a delay; only the delay is editable, and only to a number.
@@ -171,6 +190,44 @@ TEST_F(ListView, DataSetChangedAfterADeleteShowsTheNewCountAndKeepsASelectionTha
     groups_->SetAdapter(nullptr);
   }
   EXPECT_TRUE(host_.Of(EventKind::ListSelChange).empty());
+}
+
+TEST_F(ListView, RowsAddedMovedOrRemovedKeepTheSelectionOnTheRightRowQuietly) {
+  struct Row {
+    const char* what;
+    std::function<void(NameAdapter&)> change;
+    int selected;
+    const char* selectedAfter;  // the selected row's text, "" for none
+  };
+  const Row rows[] = {
+      {"a row added before", [](NameAdapter& a) { a.Insert(0, "New"); }, 1, "Group 1"},
+      {"a row added after", [](NameAdapter& a) { a.Insert(3, "New"); }, 2, "Group 2"},
+      {"nothing selected, a row added", [](NameAdapter& a) { a.Insert(0, "New"); }, -1, ""},
+      {"the selected row moved up", [](NameAdapter& a) { a.Move(2, 0); }, 2, "Group 2"},
+      {"the selected row moved down", [](NameAdapter& a) { a.Move(0, 2); }, 0, "Group 0"},
+      {"another row moved past it", [](NameAdapter& a) { a.Move(0, 3); }, 2, "Group 2"},
+      {"a row removed before", [](NameAdapter& a) { a.Remove(0); }, 2, "Group 2"},
+      {"the selected row removed: the next takes its place", [](NameAdapter& a) { a.Remove(1); }, 1, "Group 2"},
+      {"the selected last row removed: none", [](NameAdapter& a) { a.Remove(2); }, 2, ""},
+      {"nothing selected, a row removed", [](NameAdapter& a) { a.Remove(0); }, -1, ""},
+  };
+  for (const Row& row : rows) {
+    NameAdapter adapter;
+    groups_->SetAdapter(&adapter);
+    groups_->SetSel(row.selected);
+    host_.events.clear();
+    QSignalSpy reset(&adapter, &QAbstractItemModel::modelReset);
+    row.change(adapter);
+    const int sel = groups_->GetSel();
+    EXPECT_EQ(sel >= 0 ? adapter.names[sel] : QString(), row.selectedAfter) << row.what;
+    // What is drawn follows: the selected row shows the selected name.
+    if (sel >= 0) {
+      EXPECT_EQ(groups_->view()->currentIndex().data().toString(), row.selectedAfter) << row.what;
+    }
+    EXPECT_EQ(reset.count(), 0) << row.what;
+    EXPECT_TRUE(host_.Of(EventKind::ListSelChange).empty()) << row.what;
+    groups_->SetAdapter(nullptr);
+  }
 }
 
 TEST_F(ListView, UserClickSelectsTheRowAndNotifiesWhileSetSelStaysQuiet) {
