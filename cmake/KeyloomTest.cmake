@@ -1,10 +1,10 @@
 # keyloom_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [LABELS <labels...>]
-#                  [FIXTURES <fixtures...>])
+#                  [FIXTURES <fixtures...>] [RESOURCE_LOCK <name>])
 #
 # One GoogleTest executable per test folder. GUI tests get a main that creates
 # a QApplication (on the offscreen platform when the test command sets it).
 function(keyloom_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "GUI" "RESOURCE_LOCK" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
@@ -25,5 +25,11 @@ function(keyloom_add_test name)
   if(T_FIXTURES)
     set(fixtures FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" ${fixtures})
+  # Tests that share something of the machine's (a name only one process
+  # may hold) take turns: ctest never runs two holding the same lock at once.
+  set(lock)
+  if(T_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${labels}" ${fixtures} ${lock})
 endfunction()

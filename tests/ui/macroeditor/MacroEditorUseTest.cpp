@@ -236,7 +236,7 @@ TEST_F(MacroEditor, RecordingAThousandKeysAddsRowsAndKeepsTheSelectedStep) {
 }
 
 TEST_F(MacroEditor, MovingAndDeletingStepsKeepsTheSelectionOnTheRightRow) {
-  library_.groups[1].steps = {{67, 0, 5, L"C"}};
+  library_.groups[1].steps = {{67, StepState::Down, 5, L"C"}};
   Open();
   QTableView* view = Get<ui::SMCListView>("key_info")->view();
   QAbstractItemModel* model = view->model();
