@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "device/FindHidDevices.h"
-#include "device/ScriptedHidPlatform.h"
+#include "support/ScriptedHidPlatform.h"
 
 namespace keyloom {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "device/FindHidDevices.h"
 #include "device/HidDevice.h"
-#include "device/ScriptedHidPlatform.h"
+#include "support/ScriptedHidPlatform.h"
 #include "platform/virtual/VirtualHidPlatform.h"
 #include "platform/virtual/VirtualKeyboard.h"
 

@@ -15,7 +15,7 @@
 
 #include "device/HidDevice.h"
 #include "device/NamedOperationLock.h"
-#include "device/ScriptedHidPlatform.h"
+#include "support/ScriptedHidPlatform.h"
 #include "support/TempDir.h"
 
 namespace keyloom {

@@ -14,6 +14,5 @@ keyloom_add_test(hid_platform_tests
     ${CMAKE_CURRENT_LIST_DIR}/virtual/VirtualTypingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/virtual/VirtualKeyboardControlTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hid/CommandCollectionTest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/device/ScriptedHidPlatform.cpp
   LIBS keyloom_platform_linux_qt keyloom_platform_virtual_qt keyloom_macros keyloom_protocol keyloom_testsupport
        Qt6::Test)

@@ -96,7 +96,8 @@ const ui::EventMap<CMainDlg>& CMainDlg::EventMap() {
       {K::Command, "zh_cn", 0, 0, &CMainDlg::OnChinese},
       {K::Command, "btn_restore_factory", 0, 0, &CMainDlg::OnFactoryReset},
       {K::Command, "jp", 0, 0, &CMainDlg::OnEnglish},
-      {K::Command, nullptr, 65545, 65546, &CMainDlg::OnEffectControl},
+      {K::Command, "radio_direction_left_0", 0, 0, &CMainDlg::OnEffectControl},
+      {K::Command, "radio_direction_right_0", 0, 0, &CMainDlg::OnEffectControl},
       {K::SliderPos, "bar_general_speed_0", 0, 0, &CMainDlg::OnEffectControl},
       {K::SliderPos, "bar_const_brightness_0", 0, 0, &CMainDlg::OnEffectControl},
       {K::SliderPos, "bar_general_speed_1", 0, 0, &CMainDlg::OnEffectControl},
@@ -105,7 +106,9 @@ const ui::EventMap<CMainDlg>& CMainDlg::EventMap() {
       {K::SliderPos, "bar_side_brightness", 0, 0, &CMainDlg::OnSideSlider},
       {K::SliderPos, "bar_general_speed_3", 0, 0, &CMainDlg::OnEffectControl},
       {K::SliderPos, "bar_const_brightness_3", 0, 0, &CMainDlg::OnEffectControl},
-      {K::Command, nullptr, 65552, 65554, &CMainDlg::OnEffectControl},
+      {K::Command, "radio_loader_left_3", 0, 0, &CMainDlg::OnEffectControl},
+      {K::Command, "radio_loader_center_3", 0, 0, &CMainDlg::OnEffectControl},
+      {K::Command, "radio_loader_right_3", 0, 0, &CMainDlg::OnEffectControl},
   };
   return map;
 }
@@ -160,18 +163,22 @@ void CMainDlg::FindWidgets() {
   w.sideSlider = FindChildByName2<ui::SSliderBar>("bar_side_brightness");
   w.sideCaption = FindChildByName2<ui::SWindow>("text_side_brightness");
 
-  const int speedIds[4] = {65543, 65547, 0, 65550};
-  const int brightnessIds[4] = {65544, 65548, 65549, 65551};
+  // The steady effects' page has no speed.
+  const char* const speedNames[4] = {"bar_general_speed_0", "bar_general_speed_1", nullptr, "bar_general_speed_3"};
+  const char* const brightnessNames[4] = {"bar_const_brightness_0", "bar_const_brightness_1", "bar_const_brightness_2",
+                                          "bar_const_brightness_3"};
   for (int page = 0; page < 4; ++page) {
-    w.speed[page] = speedIds[page] != 0 ? FindChildByID2<ui::SSliderBar>(speedIds[page]) : nullptr;
-    w.brightness[page] = FindChildByID2<ui::SSliderBar>(brightnessIds[page]);
+    w.speed[page] = speedNames[page] != nullptr ? FindChildByName2<ui::SSliderBar>(speedNames[page]) : nullptr;
+    w.brightness[page] = FindChildByName2<ui::SSliderBar>(brightnessNames[page]);
   }
-  // The third option radio (65554) is routed to the panel but is not one of
-  // the option list.
+  // The third option radio ("radio_loader_right_3") is routed to the panel
+  // but is not one of the option list.
   w.direction.clear();
   w.option.clear();
-  for (int id : {65545, 65546}) w.direction.push_back(FindChildByID2<ui::SRadioBox>(id));
-  for (int id : {65552, 65553}) w.option.push_back(FindChildByID2<ui::SRadioBox>(id));
+  for (const char* name : {"radio_direction_left_0", "radio_direction_right_0"})
+    w.direction.push_back(FindChildByName2<ui::SRadioBox>(name));
+  for (const char* name : {"radio_loader_left_3", "radio_loader_center_3"})
+    w.option.push_back(FindChildByName2<ui::SRadioBox>(name));
   for (auto* list : {&w.direction, &w.option}) {
     for (ui::SRadioBox* radio : *list) {
       if (radio != nullptr) radio->SetCheck(false);
@@ -294,7 +301,7 @@ void CMainDlg::OnBtnMin(ui::EventArgs&) {
 }
 
 void CMainDlg::OnBtnMore(ui::EventArgs&) {
-  auto* button = FindChildByID2<ui::SImageButton>(65537);
+  auto* button = FindChildByName2<ui::SImageButton>("btn_more");
   if (button == nullptr) return;
   if (!moreMenu_.LoadMenu(QStringLiteral("smenuex:menu_more"))) return;
   // Opens under the button, its top-left corner at the button's bottom-left.

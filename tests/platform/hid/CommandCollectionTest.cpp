@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device/HidDevice.h"
-#include "device/ScriptedHidPlatform.h"
+#include "support/ScriptedHidPlatform.h"
 #include "platform/hid/SampleDescriptors.h"
 #include "platform/linux/ReportDescriptor.h"
 #include "protocol/DeviceCommandThread.h"

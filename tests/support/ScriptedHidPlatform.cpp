@@ -1,4 +1,4 @@
-#include "device/ScriptedHidPlatform.h"
+#include "support/ScriptedHidPlatform.h"
 
 namespace keyloom::test {
 
