@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,71 @@ TEST_F(EndToEnd, ExtendedTargetsAndAKeyPressedDuringClickToStopPlaybackAreReleas
 
   UnplugAndExpectACleanEnd();
 }
+
+// Unplugging the keyboard while keyloom holds keys down for the user (a
+// single key held, a macro between its press and its release, a
+// combination held) ends the program with every one of those keys let go:
+// for each key down keyloom sent, the log shows its key up. (Keys the user
+// holds that went to the system unchanged are the system's to release with
+// the keyboard; keyloom never sent them.)
+struct HeldCase {
+  const char* name;
+  const char* typed;   // control lines
+  size_t downs;        // key downs keyloom sends for them
+};
+std::ostream& operator<<(std::ostream& out, const HeldCase& c) { return out << c.name; }
+
+class UnpluggedWhileHeld : public EndToEnd, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(UnpluggedWhileHeld, LeavesNoKeyHeldThatKeyloomPressed) {
+  {
+    std::ofstream records(program / "record.xml");
+    records << "<?xml version=\"1.0\"?>\n"
+               // F5: B, held while F5 is.
+               "<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"B\">\n"
+               "\t<item code=\"66\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+               "</record>\n"
+               // F6: a macro that holds the left Ctrl for a minute.
+               "<record code=\"117\" type=\"0\" repeat=\"1\" mode=\"0\" name=\"F6\" group=\"Hold\">\n"
+               "\t<item code=\"162\" state=\"0\" delay=\"60000\" name=\"CtrlLeft\"/>\n"
+               "\t<item code=\"162\" state=\"1\" delay=\"0\" name=\"CtrlLeft\"/>\n"
+               "</record>\n"
+               // F7: Ctrl+C, pressed while F7 is down.
+               "<record code=\"118\" type=\"3\" repeat=\"0\" mode=\"0\" name=\"F7\" group=\"Copy\">\n"
+               "\t<item code=\"17\" state=\"1\" delay=\"1\" name=\"\"/>\n"
+               "\t<item code=\"67\" state=\"1\" delay=\"2\" name=\"\"/>\n"
+               "\t<item code=\"17\" state=\"0\" delay=\"0\" name=\"\"/>\n"
+               "\t<item code=\"67\" state=\"0\" delay=\"1\" name=\"\"/>\n"
+               "</record>\n";
+  }
+  Start();
+  ASSERT_EQ(WaitForReports(5), kStartupReports) << "the program is up";
+  Control(GetParam().typed);
+  const auto injectedDown = [](const std::string& line) {
+    return line.rfind("key down ", 0) == 0 && line.find(" injected") != std::string::npos;
+  };
+  ASSERT_EQ(WaitForLines(GetParam().downs, injectedDown).size(), GetParam().downs);
+
+  UnplugAndExpectACleanEnd();
+  // Each key keyloom pressed is up again, as often as it went down.
+  std::map<std::string, int> held;
+  for (const std::string& line : WaitForKeys(0)) {
+    if (line.find(" injected") == std::string::npos) continue;
+    const std::string code = line.substr(line.find("0x"), line.find(' ', line.find("0x")) - line.find("0x"));
+    held[code] += line.rfind("key down ", 0) == 0 ? 1 : -1;
+  }
+  for (const auto& [code, count] : held) EXPECT_EQ(count, 0) << code << " is left held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, UnpluggedWhileHeld,
+                         ::testing::Values(HeldCase{"ASingleKeyHeld", "down F5\n", 1},
+                                           HeldCase{"AMacroBetweenItsPressAndRelease", "tap F6\n", 1},
+                                           HeldCase{"ACombinationHeld", "down F7\n", 2},
+                                           // The combination waits behind the macro's minute
+                                           // and is never sent.
+                                           HeldCase{"AllAtOnceWithAKeyPassedToTheSystem",
+                                                    "down F5\ntap F6\ndown F7\ndown a\n", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace keyloom
