@@ -6,6 +6,8 @@
 #include <ostream>
 #include <set>
 
+#include "platform/VirtualKeys.h"
+
 namespace keyloom::platform::linux_input {
 namespace {
 
@@ -20,28 +22,28 @@ std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.na
 
 // What a low-level hook reports for these keys (NumLock on).
 const KeyCase kHookCases[] = {
-    {"Letter_A", KEY_A, 0x41, 0x1E, false},
-    {"Digit_0", KEY_0, 0x30, 0x0B, false},
-    {"Semicolon", KEY_SEMICOLON, 0xBA, 0x27, false},
-    {"F10", KEY_F10, 0x79, 0x44, false},
-    {"F24", KEY_F24, 0x87, 0x76, false},
-    {"LeftShift_IsSided", KEY_LEFTSHIFT, 0xA0, 0x2A, false},
-    {"RightShift_IsNotExtended", KEY_RIGHTSHIFT, 0xA1, 0x36, false},
-    {"RightCtrl_IsExtended", KEY_RIGHTCTRL, 0xA3, 0x1D, true},
-    {"RightAlt_IsExtended", KEY_RIGHTALT, 0xA5, 0x38, true},
-    {"LeftWin_IsExtended", KEY_LEFTMETA, 0x5B, 0x5B, true},
-    {"Insert_IsExtended", KEY_INSERT, 0x2D, 0x52, true},
-    {"ArrowUp_IsExtended", KEY_UP, 0x26, 0x48, true},
-    {"KeypadEnter_IsExtendedReturn", KEY_KPENTER, 0x0D, 0x1C, true},
-    {"KeypadDivide_IsExtended", KEY_KPSLASH, 0x6F, 0x35, true},
-    {"KeypadSeven", KEY_KP7, 0x67, 0x47, false},
-    {"NumLock_IsExtended", KEY_NUMLOCK, 0x90, 0x45, true},
-    {"Pause_IsNotExtended", KEY_PAUSE, 0x13, 0x45, false},
-    {"PrintScreen_IsExtended", KEY_SYSRQ, 0x2C, 0x37, true},
-    {"VolumeUp", KEY_VOLUMEUP, 0xAF, 0x30, true},
-    {"PlayPause", KEY_PLAYPAUSE, 0xB3, 0x22, true},
-    {"LaunchApp2_IsCalculator", KEY_CALC, 0xB7, 0x21, true},
-    {"BrowserBack", KEY_BACK, 0xA6, 0x6A, true},
+    {"Letter_A", KEY_A, vk::A, 0x1E, false},
+    {"Digit_0", KEY_0, vk::Digit0, 0x0B, false},
+    {"Semicolon", KEY_SEMICOLON, vk::Semicolon, 0x27, false},
+    {"F10", KEY_F10, vk::F10, 0x44, false},
+    {"F24", KEY_F24, vk::F24, 0x76, false},
+    {"LeftShift_IsSided", KEY_LEFTSHIFT, vk::LeftShift, 0x2A, false},
+    {"RightShift_IsNotExtended", KEY_RIGHTSHIFT, vk::RightShift, 0x36, false},
+    {"RightCtrl_IsExtended", KEY_RIGHTCTRL, vk::RightCtrl, 0x1D, true},
+    {"RightAlt_IsExtended", KEY_RIGHTALT, vk::RightAlt, 0x38, true},
+    {"LeftWin_IsExtended", KEY_LEFTMETA, vk::LeftWin, 0x5B, true},
+    {"Insert_IsExtended", KEY_INSERT, vk::Insert, 0x52, true},
+    {"ArrowUp_IsExtended", KEY_UP, vk::Up, 0x48, true},
+    {"KeypadEnter_IsExtendedReturn", KEY_KPENTER, vk::Enter, 0x1C, true},
+    {"KeypadDivide_IsExtended", KEY_KPSLASH, vk::PadDivide, 0x35, true},
+    {"KeypadSeven", KEY_KP7, vk::Pad7, 0x47, false},
+    {"NumLock_IsExtended", KEY_NUMLOCK, vk::NumLock, 0x45, true},
+    {"Pause_IsNotExtended", KEY_PAUSE, vk::Pause, 0x45, false},
+    {"PrintScreen_IsExtended", KEY_SYSRQ, vk::PrintScreen, 0x37, true},
+    {"VolumeUp", KEY_VOLUMEUP, vk::VolumeUp, 0x30, true},
+    {"PlayPause", KEY_PLAYPAUSE, vk::MediaPlayPause, 0x22, true},
+    {"LaunchApp2_IsCalculator", KEY_CALC, vk::LaunchApp2, 0x21, true},
+    {"BrowserBack", KEY_BACK, vk::BrowserBack, 0x6A, true},
 };
 
 class KeyTableHookTest : public testing::TestWithParam<KeyCase> {};
@@ -67,20 +69,20 @@ struct InjectCase {
 std::ostream& operator<<(std::ostream& os, const InjectCase& c) { return os << c.name; }
 
 const InjectCase kInjectCases[] = {
-    {"GenericShift_PressesLeftShift", 0x10, false, KEY_LEFTSHIFT},
-    {"GenericCtrl_PressesLeftCtrl", 0x11, false, KEY_LEFTCTRL},
-    {"ExtendedCtrl_PressesRightCtrl", 0x11, true, KEY_RIGHTCTRL},
-    {"ExtendedAlt_PressesRightAlt", 0x12, true, KEY_RIGHTALT},
-    {"Return_PressesMainEnter", 0x0D, false, KEY_ENTER},
-    {"ExtendedReturn_PressesKeypadEnter", 0x0D, true, KEY_KPENTER},
-    {"LeftWin_WithExtendedFlag", 0x5B, true, KEY_LEFTMETA},
-    {"Home_WithoutExtendedFlag_IsStillHome", 0x24, false, KEY_HOME},
-    {"VolumeMute", 0xAD, false, KEY_MUTE},
-    {"MediaNext", 0xB0, false, KEY_NEXTSONG},
-    {"LaunchMail", 0xB4, false, KEY_MAIL},
-    {"F13", 0x7C, false, KEY_F13},
+    {"GenericShift_PressesLeftShift", vk::Shift, false, KEY_LEFTSHIFT},
+    {"GenericCtrl_PressesLeftCtrl", vk::Ctrl, false, KEY_LEFTCTRL},
+    {"ExtendedCtrl_PressesRightCtrl", vk::Ctrl, true, KEY_RIGHTCTRL},
+    {"ExtendedAlt_PressesRightAlt", vk::Alt, true, KEY_RIGHTALT},
+    {"Return_PressesMainEnter", vk::Enter, false, KEY_ENTER},
+    {"ExtendedReturn_PressesKeypadEnter", vk::Enter, true, KEY_KPENTER},
+    {"LeftWin_WithExtendedFlag", vk::LeftWin, true, KEY_LEFTMETA},
+    {"Home_WithoutExtendedFlag_IsStillHome", vk::Home, false, KEY_HOME},
+    {"VolumeMute", vk::VolumeMute, false, KEY_MUTE},
+    {"MediaNext", vk::MediaNextTrack, false, KEY_NEXTSONG},
+    {"LaunchMail", vk::LaunchMail, false, KEY_MAIL},
+    {"F13", vk::F13, false, KEY_F13},
     {"UnknownCode_SendsNothing", 0xFF, false, 0},
-    {"CodeAboveByte_SendsNothing", 0x141, false, 0},
+    {"CodeAboveByte_SendsNothing", vk::A | vk::kExtended, false, 0},
 };
 
 class KeyTableInjectTest : public testing::TestWithParam<InjectCase> {};
@@ -98,7 +100,7 @@ TEST(KeyTableTest, EveryInjectableKey_ComesBackAsTheSameVirtualKey) {
   const KeyRow* rows = KeyRows(&count);
   for (int i = 0; i < count; ++i) {
     const KeyRow& row = rows[i];
-    if (row.vk == 0x10 || row.vk == 0x11 || row.vk == 0x12) continue;  // hook reports sided codes
+    if (row.vk == vk::Shift || row.vk == vk::Ctrl || row.vk == vk::Alt) continue;  // hook reports sided codes
     const int evdev = EvdevFromVirtualKey(row.vk, row.extended);
     const KeyRow* back = FindKeyByEvdev(evdev);
     ASSERT_NE(back, nullptr) << "vk 0x" << std::hex << int(row.vk);
@@ -108,26 +110,28 @@ TEST(KeyTableTest, EveryInjectableKey_ComesBackAsTheSameVirtualKey) {
 
 TEST(KeyTableTest, NeededKeyGroups_AreAllMapped) {
   std::set<uint32_t> needed;
-  for (uint32_t vk = 'A'; vk <= 'Z'; ++vk) needed.insert(vk);
-  for (uint32_t vk = '0'; vk <= '9'; ++vk) needed.insert(vk);
-  for (uint32_t vk = 0x70; vk <= 0x87; ++vk) needed.insert(vk);  // F1-F24
-  for (uint32_t vk = 0x60; vk <= 0x6F; ++vk) needed.insert(vk);  // keypad
-  for (uint32_t vk = 0xA0; vk <= 0xB7; ++vk) needed.insert(vk);  // modifiers, browser, media, launch
-  for (uint32_t vk : {0x5B, 0x5C, 0x5D, 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD,
-                      0xDE, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x2D, 0x2E}) {
-    needed.insert(vk);
+  for (uint32_t key = vk::A; key <= vk::Z; ++key) needed.insert(key);
+  for (uint32_t key = vk::Digit0; key <= vk::Digit9; ++key) needed.insert(key);
+  for (uint32_t key = vk::F1; key <= vk::F24; ++key) needed.insert(key);
+  for (uint32_t key = vk::Pad0; key <= vk::PadDivide; ++key) needed.insert(key);
+  for (uint32_t key = vk::LeftShift; key <= vk::LaunchApp2; ++key) needed.insert(key);  // modifiers, browser, media, launch
+  for (uint32_t key : {vk::LeftWin, vk::RightWin, vk::Menu, vk::Semicolon, vk::Equals, vk::Comma, vk::Minus,
+                       vk::Period, vk::Slash, vk::Grave, vk::LeftBracket, vk::Backslash, vk::RightBracket,
+                       vk::Apostrophe, vk::PageUp, vk::PageDown, vk::End, vk::Home, vk::Left, vk::Up, vk::Right,
+                       vk::Down, vk::Insert, vk::Delete}) {
+    needed.insert(key);
   }
-  for (uint32_t vk : needed) {
-    EXPECT_NE(EvdevFromVirtualKey(vk, false), 0) << "vk 0x" << std::hex << vk;
-    EXPECT_NE(MapVirtualKeyToScanCode(vk), 0u) << "vk 0x" << std::hex << vk;
+  for (uint32_t key : needed) {
+    EXPECT_NE(EvdevFromVirtualKey(key, false), 0) << "vk 0x" << std::hex << key;
+    EXPECT_NE(MapVirtualKeyToScanCode(key), 0u) << "vk 0x" << std::hex << key;
   }
 }
 
 TEST(KeyTableTest, MapVirtualKey_GivesLeftScanCodesForGenericModifiers) {
-  EXPECT_EQ(MapVirtualKeyToScanCode(0x10), 0x2Au);
-  EXPECT_EQ(MapVirtualKeyToScanCode(0x11), 0x1Du);
-  EXPECT_EQ(MapVirtualKeyToScanCode(0x12), 0x38u);
-  EXPECT_EQ(MapVirtualKeyToScanCode(0x0D), 0x1Cu);
+  EXPECT_EQ(MapVirtualKeyToScanCode(vk::Shift), 0x2Au);
+  EXPECT_EQ(MapVirtualKeyToScanCode(vk::Ctrl), 0x1Du);
+  EXPECT_EQ(MapVirtualKeyToScanCode(vk::Alt), 0x38u);
+  EXPECT_EQ(MapVirtualKeyToScanCode(vk::Enter), 0x1Cu);
   EXPECT_EQ(MapVirtualKeyToScanCode(0xFF), 0u);
   EXPECT_EQ(MapVirtualKeyToScanCode(0x1041), 0u);
 }
@@ -135,9 +139,9 @@ TEST(KeyTableTest, MapVirtualKey_GivesLeftScanCodesForGenericModifiers) {
 TEST(KeyTableTest, KeypadWithNumLockOff_ReportsNavigationKeysNotExtended) {
   const KeyRow* seven = FindKeypadNavigationByEvdev(KEY_KP7);
   ASSERT_NE(seven, nullptr);
-  EXPECT_EQ(seven->vk, 0x24);
+  EXPECT_EQ(seven->vk, vk::Home);
   EXPECT_FALSE(seven->extended);
-  EXPECT_EQ(FindKeypadNavigationByEvdev(KEY_KP5)->vk, 0x0C);
+  EXPECT_EQ(FindKeypadNavigationByEvdev(KEY_KP5)->vk, vk::Clear);
   EXPECT_EQ(FindKeypadNavigationByEvdev(KEY_KPPLUS), nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 
 namespace keyloom::platform {
 namespace {
@@ -45,38 +46,38 @@ constexpr bool D = true;
 constexpr bool U = false;
 
 const RuleCase kCases[] = {
-    {"PlainKey_IsKeyDownAndUp", {{0x41, D}, {0x41, U}}, true, {"DOWN 41 1E", "UP 41 1E up"}},
-    {"AutoRepeat_IsAnotherKeyDown", {{0x41, D}, {0x41, D}, {0x41, D}, {0x41, U}}, true,
+    {"PlainKey_IsKeyDownAndUp", {{vk::A, D}, {vk::A, U}}, true, {"DOWN 41 1E", "UP 41 1E up"}},
+    {"AutoRepeat_IsAnotherKeyDown", {{vk::A, D}, {vk::A, D}, {vk::A, D}, {vk::A, U}}, true,
      {"DOWN 41 1E", "DOWN 41 1E", "DOWN 41 1E", "UP 41 1E up"}},
-    {"ExtendedKey_CarriesExtendedFlag", {{0x127, D}, {0x127, U}}, true, {"DOWN 27 4D ext", "UP 27 4D ext up"}},
-    {"NavigationKeyWithoutExtendedBit_IsStillTheExtendedKey", {{0x26, D}}, true, {"DOWN 26 48 ext"}},
-    {"GenericShift_IsLeftShift", {{0x10, D}, {0x10, U}}, true, {"DOWN A0 2A", "UP A0 2A up"}},
-    {"GenericCtrl_IsLeftCtrlAndExtendedCtrlTheRight", {{0x11, D}, {0x111, D}}, true,
+    {"ExtendedKey_CarriesExtendedFlag", {{vk::Right | vk::kExtended, D}, {vk::Right | vk::kExtended, U}}, true, {"DOWN 27 4D ext", "UP 27 4D ext up"}},
+    {"NavigationKeyWithoutExtendedBit_IsStillTheExtendedKey", {{vk::Up, D}}, true, {"DOWN 26 48 ext"}},
+    {"GenericShift_IsLeftShift", {{vk::Shift, D}, {vk::Shift, U}}, true, {"DOWN A0 2A", "UP A0 2A up"}},
+    {"GenericCtrl_IsLeftCtrlAndExtendedCtrlTheRight", {{vk::Ctrl, D}, {vk::Ctrl | vk::kExtended, D}}, true,
      {"DOWN A2 1D", "DOWN A3 1D ext"}},
-    {"GenericAlt_IsLeftAltAndExtendedAltTheRight", {{0x12, D}, {0x12, U}, {0x112, D}}, true,
+    {"GenericAlt_IsLeftAltAndExtendedAltTheRight", {{vk::Alt, D}, {vk::Alt, U}, {vk::Alt | vk::kExtended, D}}, true,
      {"SYSDOWN A4 38 alt", "UP A4 38 up", "SYSDOWN A5 38 ext alt"}},
-    {"SidedRightAlt_IsExtendedWithOrWithoutTheBit", {{0xA5, D}, {0xA5, U}, {0x1A5, D}}, true,
+    {"SidedRightAlt_IsExtendedWithOrWithoutTheBit", {{vk::RightAlt, D}, {vk::RightAlt, U}, {vk::RightAlt | vk::kExtended, D}}, true,
      {"SYSDOWN A5 38 ext alt", "UP A5 38 ext up", "SYSDOWN A5 38 ext alt"}},
-    {"AltAlone_IsSystemDownThenPlainUp", {{0xA4, D}, {0xA4, U}}, true, {"SYSDOWN A4 38 alt", "UP A4 38 up"}},
-    {"KeyWithAltHeld_IsSystemKeyWithAltFlag", {{0xA4, D}, {0x09, D}, {0x09, U}, {0xA4, U}}, true,
+    {"AltAlone_IsSystemDownThenPlainUp", {{vk::LeftAlt, D}, {vk::LeftAlt, U}}, true, {"SYSDOWN A4 38 alt", "UP A4 38 up"}},
+    {"KeyWithAltHeld_IsSystemKeyWithAltFlag", {{vk::LeftAlt, D}, {vk::Tab, D}, {vk::Tab, U}, {vk::LeftAlt, U}}, true,
      {"SYSDOWN A4 38 alt", "SYSDOWN 09 0F alt", "SYSUP 09 0F alt up", "UP A4 38 up"}},
-    {"RightAltCombination_IsExtendedSystemKey", {{0x1A5, D}, {0x73, D}, {0x73, U}, {0x1A5, U}}, true,
+    {"RightAltCombination_IsExtendedSystemKey", {{vk::RightAlt | vk::kExtended, D}, {vk::F4, D}, {vk::F4, U}, {vk::RightAlt | vk::kExtended, U}}, true,
      {"SYSDOWN A5 38 ext alt", "SYSDOWN 73 3E alt", "SYSUP 73 3E alt up", "UP A5 38 ext up"}},
-    {"KeyReleasedAfterAlt_IsPlainUp", {{0xA4, D}, {0x58, D}, {0xA4, U}, {0x58, U}}, true,
+    {"KeyReleasedAfterAlt_IsPlainUp", {{vk::LeftAlt, D}, {vk::X, D}, {vk::LeftAlt, U}, {vk::X, U}}, true,
      {"SYSDOWN A4 38 alt", "SYSDOWN 58 2D alt", "UP A4 38 up", "UP 58 2D up"}},
-    {"CtrlAlt_IsNotSystemButKeepsAltFlag", {{0xA2, D}, {0xA4, D}, {0x12E, D}, {0x12E, U}}, true,
+    {"CtrlAlt_IsNotSystemButKeepsAltFlag", {{vk::LeftCtrl, D}, {vk::LeftAlt, D}, {vk::Delete | vk::kExtended, D}, {vk::Delete | vk::kExtended, U}}, true,
      {"DOWN A2 1D", "DOWN A4 38 alt", "DOWN 2E 53 ext alt", "UP 2E 53 ext alt up"}},
-    {"F10Alone_IsSystemKey", {{0x79, D}, {0x79, U}}, true, {"SYSDOWN 79 44", "SYSUP 79 44 up"}},
-    {"F10WithCtrl_IsPlainKey", {{0xA2, D}, {0x79, D}, {0x79, U}}, true,
+    {"F10Alone_IsSystemKey", {{vk::F10, D}, {vk::F10, U}}, true, {"SYSDOWN 79 44", "SYSUP 79 44 up"}},
+    {"F10WithCtrl_IsPlainKey", {{vk::LeftCtrl, D}, {vk::F10, D}, {vk::F10, U}}, true,
      {"DOWN A2 1D", "DOWN 79 44", "UP 79 44 up"}},
-    {"OtherAltStillHeld_KeepsSystemMessages", {{0xA4, D}, {0x1A5, D}, {0xA4, U}, {0x1A5, U}}, true,
+    {"OtherAltStillHeld_KeepsSystemMessages", {{vk::LeftAlt, D}, {vk::RightAlt | vk::kExtended, D}, {vk::LeftAlt, U}, {vk::RightAlt | vk::kExtended, U}}, true,
      {"SYSDOWN A4 38 alt", "SYSDOWN A5 38 ext alt", "SYSUP A4 38 alt up", "UP A5 38 ext up"}},
-    {"MainEnterAndKeypadEnter_AreTwoKeys", {{0x0D, D}, {0x10D, D}}, true, {"DOWN 0D 1C", "DOWN 0D 1C ext"}},
-    {"KeypadWithNumLockOn_IsDigits", {{0x67, D}, {0x6E, D}}, true, {"DOWN 67 47", "DOWN 6E 53"}},
-    {"KeypadWithNumLockOff_IsNavigation", {{0x67, D}, {0x67, U}, {0x6E, D}, {0x65, D}}, false,
+    {"MainEnterAndKeypadEnter_AreTwoKeys", {{vk::Enter, D}, {vk::Enter | vk::kExtended, D}}, true, {"DOWN 0D 1C", "DOWN 0D 1C ext"}},
+    {"KeypadWithNumLockOn_IsDigits", {{vk::Pad7, D}, {vk::PadDecimal, D}}, true, {"DOWN 67 47", "DOWN 6E 53"}},
+    {"KeypadWithNumLockOff_IsNavigation", {{vk::Pad7, D}, {vk::Pad7, U}, {vk::PadDecimal, D}, {vk::Pad5, D}}, false,
      {"DOWN 24 47", "UP 24 47 up", "DOWN 2E 53", "DOWN 0C 4C"}},
-    {"NavigationBlockWithNumLockOff_StaysExtended", {{0x124, D}}, false, {"DOWN 24 47 ext"}},
-    {"UnknownKey_IsNotMade", {{0x07, D}, {0x00, D}, {0xFF, D}, {0x200, D}, {-1, D}, {0x41, D}}, true,
+    {"NavigationBlockWithNumLockOff_StaysExtended", {{vk::Home | vk::kExtended, D}}, false, {"DOWN 24 47 ext"}},
+    {"UnknownKey_IsNotMade", {{0x07, D}, {0x00, D}, {0xFF, D}, {0x200, D}, {-1, D}, {vk::A, D}}, true,
      {"DOWN 41 1E"}},
 };
 
