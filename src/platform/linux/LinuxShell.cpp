@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Utf8.h"
 #include "platform/linux/CommandLine.h"
 
 namespace keyloom::platform::linux_input {
@@ -21,24 +22,7 @@ namespace {
 
 std::string ToUtf8(const std::wstring& text) {
   std::string out;
-  for (wchar_t wc : text) {
-    const auto c = static_cast<char32_t>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (wchar_t wc : text) platform::AppendUtf8(out, static_cast<char32_t>(wc));
   return out;
 }
 
