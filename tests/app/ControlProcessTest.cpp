@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/ProgramProcess.h"
+#include "support/KeyboardLog.h"
 
 namespace keyloom {
 namespace {
@@ -63,13 +64,9 @@ class ControlProcess : public test::StartupProcess {
 
   // The reports the keyboard received after the first `skip` lines, without their times.
   std::vector<std::string> ReportsAfter(size_t skip) const {
-    std::vector<std::string> reports;
-    std::istringstream in(ReadWhole(log_));
-    size_t index = 0;
-    for (std::string line; std::getline(in, line); ++index) {
-      if (index >= skip) reports.push_back(line.substr(line.find(' ') + 1));
-    }
-    return reports;
+    std::vector<std::string> lines = test::KeyboardLogLines(log_);
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(skip, lines.size())));
+    return lines;
   }
   size_t ReportCount() const { return ReportsAfter(0).size(); }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/ProgramProcess.h"
+#include "support/KeyboardLog.h"
 #include "support/ProgramCopy.h"
 #include "support/TempDir.h"
 
@@ -79,19 +80,8 @@ class DataFilesProcess : public ::testing::Test {
 
   // The keyboard's report lines (without times) once `count` have come.
   std::vector<std::string> WaitForReports(size_t count) {
-    QDeadlineTimer deadline(15000);
-    std::vector<std::string> lines;
-    do {
-      lines.clear();
-      std::ifstream in(log);
-      for (std::string line; std::getline(in, line);) {
-        line = line.substr(line.find(' ') + 1);
-        if (line.rfind("key ", 0) != 0) lines.push_back(line);
-      }
-      if (lines.size() >= count) break;
-      QThread::msleep(50);
-    } while (!deadline.hasExpired() && p.state() == QProcess::Running);
-    return lines;
+    return test::WaitForKeyboardLogLines(log, count, test::IsReportLine, 15000,
+                                         [this] { return p.state() == QProcess::Running; });
   }
 
   std::string Unplug() {

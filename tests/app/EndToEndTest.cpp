@@ -3,9 +3,7 @@
 // going through the program's key assignments.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/KeyboardLog.h"
 #include "support/ProgramCopy.h"
 #include "support/TempDir.h"
 
@@ -24,14 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The log's lines without their times.
-std::vector<std::string> Reports(const fs::path& log) {
-  std::vector<std::string> lines;
-  std::ifstream in(log);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line.substr(line.find(' ') + 1));
-  return lines;
-}
 
 // The built program copied into a folder of its own, run with the virtual
 // keyboard, its log and its control pipe in a private runtime folder.
@@ -65,24 +56,10 @@ class EndToEnd : public ::testing::Test {
   // Waits until the log has `count` lines that `keep` keeps; those lines.
   template <typename Keep>
   std::vector<std::string> WaitForLines(size_t count, Keep keep) {
-    QDeadlineTimer deadline(15000);
-    std::vector<std::string> lines;
-    do {
-      lines.clear();
-      for (const std::string& line : Reports(log)) {
-        if (keep(line)) lines.push_back(line);
-      }
-      if (lines.size() >= count) break;
-      QThread::msleep(50);
-    } while (!deadline.hasExpired() && p.state() == QProcess::Running);
-    return lines;
+    return test::WaitForKeyboardLogLines(log, count, keep, 15000, [this] { return p.state() == QProcess::Running; });
   }
-  std::vector<std::string> WaitForReports(size_t count) {
-    return WaitForLines(count, [](const std::string& line) { return line.rfind("key ", 0) != 0; });
-  }
-  std::vector<std::string> WaitForKeys(size_t count) {
-    return WaitForLines(count, [](const std::string& line) { return line.rfind("key ", 0) == 0; });
-  }
+  std::vector<std::string> WaitForReports(size_t count) { return WaitForLines(count, test::IsReportLine); }
+  std::vector<std::string> WaitForKeys(size_t count) { return WaitForLines(count, test::IsKeyLine); }
 
   void Control(const std::string& commands) {
     const int fd = ::open(control.c_str(), O_WRONLY | O_NONBLOCK);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/ControlPipe.h"
+#include "support/KeyboardLog.h"
 #include "support/TempDir.h"
 
 namespace keyloom {
@@ -107,35 +108,11 @@ class WindowsProgram : public testing::Test {
     return outcome;
   }
 
-  // The log's lines without their times.
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadWhole(log_));
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line.substr(line.find(' ') + 1));
-    }
-    return lines;
-  }
-  template <typename Keep>
-  std::vector<std::string> WaitForLines(size_t count, Keep keep) const {
-    QDeadlineTimer deadline(kStartTimeoutMs);
-    std::vector<std::string> lines;
-    do {
-      lines.clear();
-      for (const std::string& line : Lines()) {
-        if (keep(line)) lines.push_back(line);
-      }
-      if (lines.size() >= count) break;
-      QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return lines;
-  }
   std::vector<std::string> WaitForReports(size_t count) const {
-    return WaitForLines(count, [](const std::string& line) { return line.rfind("key ", 0) != 0; });
+    return test::WaitForKeyboardLogLines(log_, count, test::IsReportLine, kStartTimeoutMs);
   }
   std::vector<std::string> WaitForKeys(size_t count) const {
-    return WaitForLines(count, [](const std::string& line) { return line.rfind("key ", 0) == 0; });
+    return test::WaitForKeyboardLogLines(log_, count, test::IsKeyLine, kStartTimeoutMs);
   }
 
   // Writes lines into the virtual keyboard's control pipe, as a command
