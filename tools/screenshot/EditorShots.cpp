@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
 
   // A library and config.xml as a user might have them.
   MacroLibrary library;
-  library.groups = {MacroGroup{L"Group 0", {{0x11, 0, 35, L"Ctrl"}, {0x43, 0, 48, L"C"}, {0x43, 1, 22, L"C"}, {0x11, 1, 60, L"Ctrl"}}},
+  library.groups = {MacroGroup{L"Group 0", {{0x11, StepState::Down, 35, L"Ctrl"}, {0x43, StepState::Down, 48, L"C"}, {0x43, StepState::Up, 22, L"C"}, {0x11, StepState::Up, 60, L"Ctrl"}}},
                     MacroGroup{L"Reload combo", {}}, MacroGroup{L"Sprint", {}}};
   library.repeat = 1;
   library.skcode = 0;
