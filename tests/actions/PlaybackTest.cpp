@@ -212,12 +212,13 @@ TEST(Playback, ClickToStopRelease_EndsAMillionRepeatsAtOnce) {
   EXPECT_TRUE(f.injector.HeldKeys().empty());
 }
 
-// 304 steps of 10 ms: a macro of about three seconds.
+// A macro of 304 steps. The test plays it on its own thread step by step,
+// so how long the steps wait adds nothing but time: 1 ms each.
 std::vector<MacroStep> LongMacro() {
   std::vector<MacroStep> steps;
   for (int i = 0; i < 152; ++i) {
-    steps.push_back(Down('A' + i % 26, 10));
-    steps.push_back(Up('A' + i % 26, 10));
+    steps.push_back(Down('A' + i % 26, 1));
+    steps.push_back(Up('A' + i % 26, 1));
   }
   return steps;
 }
