@@ -14,9 +14,8 @@ function(keyloom_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} keyloom_testsupport_main GTest::gtest GTest::gmock)
   endif()
-  target_compile_definitions(${name} PRIVATE
-    KEYLOOM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KEYLOOM_PROGRAM_DIR="${KEYLOOM_PROGRAM_DIR}")
+  # No folder of the clone's goes into a test's objects (support/TestPaths.h
+  # has them), so a fresh clone finds every one in the compiler cache.
   set(labels unit)
   if(T_LABELS)
     set(labels ${T_LABELS})

@@ -57,6 +57,9 @@
 #include "ui/toolkit/UiApp.h"
 #include "widgets/CustomWidgets.h"
 
+// SourceFolder.cpp: the source tree, whose uires/ the window is built from.
+const char* BenchSourceFolder();
+
 namespace keyloom {
 namespace {
 
@@ -183,8 +186,9 @@ class MainWindowRig {
     records_.Load(dir_ + "/record.xml");
     app_.names().Register(NamedWidgetTable());
     widgets::RegisterCustomWidgets(app_.classes());
-    app_.SetProgramFolder(KEYLOOM_SOURCE_DIR);
-    app_.Initialize(KEYLOOM_SOURCE_DIR "/uires", "uidef:xml_init");
+    const QString source = QString::fromUtf8(BenchSourceFolder());
+    app_.SetProgramFolder(source);
+    app_.Initialize(source + "/uires", "uidef:xml_init");
     app_.translator().LoadAndInstall(app_.resources(), "lang_en");
   }
   ~MainWindowRig() {

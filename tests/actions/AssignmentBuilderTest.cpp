@@ -4,6 +4,7 @@
 
 #include "actions/AssignmentBuilder.h"
 #include "actions/AssignmentFixture.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Building, testing::Values(
 // up, which plays them as launches rather than as virtual keys.
 TEST(ShippedConfig, AProgramAssignedFromItIsLaunched) {
   AssignmentFixture f;
-  f.config.Load(KEYLOOM_SOURCE_DIR "/config.xml");
+  f.config.Load(keyloom::test::SourcePath("config.xml"));
   ASSERT_FALSE(f.config.functionKeys.empty());
   f.library.type = RecordType::ProgramOrMedia;
   f.library.media = 0;

@@ -12,6 +12,7 @@
 #include "actions/AssignmentBuilder.h"
 #include "support/TempDir.h"
 #include "platform/VirtualKeys.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -26,7 +27,7 @@ struct PictureKey {
 std::vector<PictureKey> ShippedPictureKeys() {
   pugi::xml_document doc;
   std::vector<PictureKey> keys;
-  if (!doc.load_file(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml")) return keys;
+  if (!doc.load_file(keyloom::test::SourcePath("uires/keyboard/keyboard.xml").c_str())) return keys;
   for (const pugi::xml_node key : doc.child("positions").children("key")) {
     keys.push_back({key.attribute("id").as_int(), pugi::as_wide(key.attribute("name").value())});
   }

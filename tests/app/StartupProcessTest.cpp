@@ -22,6 +22,7 @@
 #include "app/ProgramProcess.h"
 #include "support/ProgramCopy.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -97,7 +98,7 @@ TEST_F(StartupProcess, StartsWithNoDataFilesAndWritesOnlyTheLightingDefaults) {
   EXPECT_FALSE(fs::exists(program_ / "macro.xml"));
   EXPECT_FALSE(fs::exists(program_ / "record.xml"));
   // config.xml is only read, and a portable keyloom leaves the home alone.
-  std::ifstream written(program_ / "config.xml"), sample(fs::path(KEYLOOM_SOURCE_DIR) / "config.xml");
+  std::ifstream written(program_ / "config.xml"), sample(fs::path(test::SourcePath("config.xml")));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
             std::string(std::istreambuf_iterator<char>(sample), {}));
   EXPECT_FALSE(fs::exists(home_ / ".config"));

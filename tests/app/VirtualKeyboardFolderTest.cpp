@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -50,7 +51,7 @@ TEST_P(VirtualKeyboardFolder, IsAlwaysAPrivateFolderOfTheUsersOwn) {
   else env.remove("XDG_RUNTIME_DIR");
   QProcess script;
   script.setProcessEnvironment(env);
-  script.start("bash", {QStringLiteral(KEYLOOM_SOURCE_DIR "/scripts/virtual-keyboard-folder")});
+  script.start("bash", {QString::fromStdString(keyloom::test::SourcePath("scripts/virtual-keyboard-folder"))});
   ASSERT_TRUE(script.waitForFinished(10000));
   const std::string out = script.readAllStandardOutput().trimmed().toStdString();
   const std::string err = script.readAllStandardError().toStdString();

@@ -7,6 +7,7 @@
 #include "platform/KeyTable.h"
 #include "ui/toolkit/ResourceProvider.h"
 #include "widgets/KeyboardPictureFixture.h"
+#include "support/TestPaths.h"
 
 namespace keyloom::widgets::test {
 namespace {
@@ -32,7 +33,7 @@ class ShippedKeyboard : public KeyboardPictureFixture {
  protected:
   void SetUp() override {
     widget_ = Make({});
-    ASSERT_TRUE(widget_->LoadCoordinates(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml"));
+    ASSERT_TRUE(widget_->LoadCoordinates(QString::fromStdString(keyloom::test::SourcePath("uires/keyboard/keyboard.xml"))));
   }
   std::unique_ptr<CoordButtonImage> widget_;
 };
@@ -71,7 +72,7 @@ TEST_F(ShippedKeyboard, KeysLieInsideThePictureWithoutOverlapping) {
 // exactly double the size.
 TEST_F(ShippedKeyboard, IndexNamesEveryPictureAndItsTwoTimesVariant) {
   ui::ResourceProvider resources;
-  ASSERT_TRUE(resources.Open(KEYLOOM_SOURCE_DIR "/uires"));
+  ASSERT_TRUE(resources.Open(QString::fromStdString(keyloom::test::SourcePath("uires"))));
   for (const char* kind : {"normal", "floating", "checked", "pressed"}) {
     SCOPED_TRACE(kind);
     const QString name = QString("main:img_keboard_%1_png").arg(kind);

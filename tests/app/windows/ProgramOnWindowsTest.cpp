@@ -24,6 +24,7 @@
 #include "platform/ControlPipe.h"
 #include "support/KeyboardLog.h"
 #include "support/TempDir.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -59,10 +60,10 @@ class WindowsProgram : public testing::Test {
  protected:
   WindowsProgram() {
     fs::create_directories(program_);
-    const fs::path built = KEYLOOM_PROGRAM_DIR;
+    const fs::path built = test::ProgramPath();
     fs::copy_file(built / "keyloom.exe", program_ / "keyloom.exe");
     fs::copy(built / "uires", program_ / "uires", fs::copy_options::recursive);
-    fs::copy_file(fs::path(KEYLOOM_SOURCE_DIR) / "config.xml", program_ / "config.xml");
+    fs::copy_file(fs::path(test::SourcePath("config.xml")), program_ / "config.xml");
     static std::atomic<int> serial{0};
     control_ = "\\\\.\\pipe\\keyloom-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
   }

@@ -12,6 +12,7 @@
 
 #include "platform/KeyTable.h"
 #include "platform/linux/RecordingKeyOutput.h"
+#include "support/TestPaths.h"
 
 namespace keyloom::platform::linux_input {
 namespace {
@@ -138,7 +139,7 @@ TEST(UinputKeyInjector, Destroyed_ReleasesWhatItsOwnDeviceHolds_LeavesTheClonesA
 // The key ids of the shipped keyboard picture (virtual-key code, 0x100 for
 // an extended key).
 std::vector<int> ShippedPictureKeyIds() {
-  std::ifstream in(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml");
+  std::ifstream in(keyloom::test::SourcePath("uires/keyboard/keyboard.xml"));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   static const std::regex id(R"re(<key id="(\d+)")re");
   std::vector<int> ids;

@@ -24,6 +24,7 @@
 #include "ui/toolkit/UiApp.h"
 #include "widgets/CoordButtonImage.h"
 #include "widgets/CustomWidgets.h"
+#include "support/TestPaths.h"
 
 namespace keyloom::test {
 
@@ -32,9 +33,9 @@ class MacroEditor : public testing::Test {
   MacroEditor() {
     app_.names().Register(NamedWidgetTable());
     widgets::RegisterCustomWidgets(app_.classes());
-    app_.Initialize(KEYLOOM_SOURCE_DIR "/uires", "uidef:xml_init");
+    app_.Initialize(QString::fromStdString(SourcePath("uires")), "uidef:xml_init");
     picture_ = std::make_unique<widgets::CoordButtonImage>(app_, nullptr);
-    picture_->LoadCoordinates(QStringLiteral(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml"));
+    picture_->LoadCoordinates(QString::fromStdString(SourcePath("uires/keyboard/keyboard.xml")));
     library_.Load(dir_.File("macro.xml"));
     library_.groups = {MacroGroup{L"Group 0", {{65, StepState::Down, 30, L"A"}, {65, StepState::Up, 20, L"A"}, {66, StepState::Down, 10, L"B"}}},
                        MacroGroup{L"Group 1", {}}};

@@ -10,6 +10,7 @@
 #include "MacroEditorFixture.h"
 #include "ui/toolkit/SComboBox.h"
 #include "ui/toolkit/STabCtrl.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -25,7 +26,7 @@ std::string CaseName(std::string text) {
 // Every key of the shipped keyboard picture, read from its coordinate file.
 std::vector<std::pair<int32_t, std::wstring>> PictureKeys() {
   pugi::xml_document doc;
-  EXPECT_TRUE(doc.load_file(KEYLOOM_SOURCE_DIR "/uires/keyboard/keyboard.xml"));
+  EXPECT_TRUE(doc.load_file(keyloom::test::SourcePath("uires/keyboard/keyboard.xml").c_str()));
   std::vector<std::pair<int32_t, std::wstring>> keys;
   for (pugi::xml_node key : doc.child("positions").children("key"))
     keys.emplace_back(key.attribute("id").as_int(), pugi::as_wide(key.attribute("name").value()));

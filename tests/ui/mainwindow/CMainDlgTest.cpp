@@ -9,6 +9,7 @@
 #include "ui/toolkit/SButton.h"
 #include "ui/toolkit/SText.h"
 #include "widgets/SShellNotifyIcon.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -111,11 +112,11 @@ TEST_F(MainWindow, EveryTextOfTheResourceFolderAndTheProgramHasBothTranslations)
                        "no permission to write", "the disk is full", "it is not a regular file", "it is too large",
                        "a system error"};
   pugi::xml_document index;
-  ASSERT_TRUE(index.load_file(KEYLOOM_SOURCE_DIR "/uires/uires.idx"));
+  ASSERT_TRUE(index.load_file(keyloom::test::SourcePath("uires/uires.idx").c_str()));
   for (const char* type : {"layout", "smenu", "smenuex"}) {
     for (pugi::xml_node file : index.document_element().child(type).children("file")) {
       pugi::xml_document doc;
-      const std::string path = std::string(KEYLOOM_SOURCE_DIR "/uires/") + file.attribute("path").value();
+      const std::string path = keyloom::test::SourcePath("uires/") + file.attribute("path").value();
       ASSERT_TRUE(doc.load_file(path.c_str())) << path;
       for (pugi::xpath_node n : doc.select_nodes("//*")) {
         const pugi::xml_node e = n.node();

@@ -12,6 +12,7 @@
 #include "ui/toolkit/SComboBox.h"
 #include "ui/toolkit/SMessageBox.h"
 #include "widgets/CoordButtonImage.h"
+#include "support/TestPaths.h"
 
 namespace keyloom {
 namespace {
@@ -113,7 +114,7 @@ TEST_P(FirmwareLine, ShowsMajorAndMinorOrTheEarlyVersion) {
   ui::Translator none;
   EXPECT_EQ(FirmwareText(GetParam().version, none), QString::fromUtf8(GetParam().english));
   ui::ResourceProvider resources;
-  resources.Open(KEYLOOM_SOURCE_DIR "/uires");
+  resources.Open(QString::fromStdString(keyloom::test::SourcePath("uires")));
   ui::Translator chinese;
   ASSERT_TRUE(chinese.LoadAndInstall(resources, "lang_cn"));
   EXPECT_EQ(FirmwareText(GetParam().version, chinese), QString::fromUtf8(GetParam().chinese));

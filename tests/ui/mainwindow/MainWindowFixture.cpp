@@ -16,6 +16,7 @@
 
 #include "ui/toolkit/SCheckBox.h"
 #include "widgets/CustomWidgets.h"
+#include "support/TestPaths.h"
 
 namespace keyloom::test {
 
@@ -32,8 +33,8 @@ MainWindowFixture::MainWindowFixture()
   records_.Load(dir_.File("record.xml"));
   app_.names().Register(NamedWidgetTable());
   widgets::RegisterCustomWidgets(app_.classes());
-  app_.SetProgramFolder(KEYLOOM_SOURCE_DIR);
-  app_.Initialize(KEYLOOM_SOURCE_DIR "/uires", "uidef:xml_init");
+  app_.SetProgramFolder(QString::fromStdString(SourcePath()));
+  app_.Initialize(QString::fromStdString(SourcePath("uires")), "uidef:xml_init");
   app_.translator().LoadAndInstall(app_.resources(), "lang_en");
   ClearLog();
 }
