@@ -3,6 +3,7 @@
 # chain and the key assignments over it, and injected keys through its clone.
 keyloom_add_guest_test(kernel_guest_input
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/guest/GuestDevices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/VirtualInput.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/InjectorGuestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/HookGuestTest.cpp
