@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,23 @@ uint32_t Milliseconds(const input_event& event) {
 }
 
 bool IsEventNode(const char* name) { return std::strncmp(name, "event", 5) == 0; }
+
+// A frame of key-ups for `codes`, stamped now on the clock the devices use.
+std::vector<input_event> Releases(const std::vector<int>& codes) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::vector<input_event> events;
+  for (int code : codes) {
+    input_event event{};
+    event.input_event_sec = now.tv_sec;
+    event.input_event_usec = now.tv_nsec / 1000;
+    event.type = EV_KEY;
+    event.code = static_cast<uint16_t>(code);
+    event.value = 0;
+    events.push_back(event);
+  }
+  return events;
+}
 
 }  // namespace
 
@@ -132,6 +150,15 @@ void EvdevHookSource::Take(const std::string& node) {
 void EvdevHookSource::Release(const std::string& node) {
   auto it = keyboards_.find(node);
   if (it == keyboards_.end()) return;
+  // The kernel releases the keys of a device that goes, but a reader learns
+  // that the device is gone before it can read those releases. So they go
+  // on from here, as the kernel sent them: through the hook, whose listeners
+  // then let go of what they hold for those keys (a key assigned another
+  // key, which may be held on keyloom's own virtual keyboard), and through
+  // the clone.
+  Frame releases;
+  releases.events = Releases(it->second.device->HeldKeys());
+  PassFrame(it->second, releases);
   cloneSysPaths_.erase(it->second.device->CloneSysPath());
   {
     std::lock_guard lock(clonesMutex_);

@@ -34,6 +34,8 @@ namespace keyloom::platform::linux_input {
 // key's press within 300 ms lets the press pass, as the system does with a
 // slow hook; a key's auto-repeats and release always share its press's fate
 // (see HookDispatcher). Nothing is dropped or reordered either way.
+// A node that vanishes has the keys it held released through the hook and
+// its clone first, as the kernel released them (see Release).
 //
 // It also offers its clones to the key injector, so that keyloom's own keys
 // join the key state of the keyboard they stand in for (a key-up then

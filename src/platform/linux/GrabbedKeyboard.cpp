@@ -117,6 +117,14 @@ bool GrabbedKeyboard::Read(std::vector<input_event>* events) {
   }
 }
 
+std::vector<int> GrabbedKeyboard::HeldKeys() const {
+  std::vector<int> held;
+  for (int code = 0; code <= KEY_MAX; ++code) {
+    if (libevdev_get_event_value(dev_, EV_KEY, code) != 0) held.push_back(code);
+  }
+  return held;
+}
+
 void GrabbedKeyboard::ForwardLeds() {
   input_event event{};
   while (read(CloneFd(), &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {

@@ -55,6 +55,8 @@ class GrabbedKeyboard {
   // someone still writes to it.
   std::shared_ptr<KeyOutput> Clone() const { return clone_; }
   bool NumLock() const { return numLock_; }
+  // The keys the device holds down by the events read from it, ascending.
+  std::vector<int> HeldKeys() const;
 
   // Appends every event waiting on the device; false when the device is gone.
   bool Read(std::vector<input_event>* events);

@@ -41,8 +41,8 @@ bool VirtualHidPlatform::Lookup(HidHandle handle, Handle& record) const {
 bool VirtualHidPlatform::GetAttributes(HidHandle handle, HidAttributes& attributes) {
   Handle record;
   if (!Lookup(handle, record)) return false;
-  attributes = HidAttributes{VirtualKeyboard::kVendorId, VirtualKeyboard::kProductId,
-                             VirtualKeyboard::kVersionNumber};
+  const UsbIds& ids = keyboard_.Description().ids;
+  attributes = HidAttributes{ids.vendorId, ids.productId, ids.version};
   return true;
 }
 

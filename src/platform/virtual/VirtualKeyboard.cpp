@@ -10,8 +10,6 @@
 namespace keyloom::platform {
 namespace {
 
-constexpr uint8_t kReportId = 0x07;
-
 std::wstring Lower(std::wstring text) {
   for (auto& c : text) c = static_cast<wchar_t>(std::towlower(c));
   return text;
@@ -22,15 +20,13 @@ std::wstring Upper(std::wstring text) {
   return text;
 }
 
-VirtualInterface MakeInterface(int mi, int col, HidCaps caps, bool vendor, int instance) {
+VirtualInterface MakeInterface(const UsbIds& ids, const VirtualCollection& collection, int instance) {
   VirtualInterface iface;
-  iface.mi = mi;
-  iface.col = col;
-  iface.caps = caps;
-  iface.vendorCommands = vendor;
-  wchar_t ids[64];
-  std::swprintf(ids, 64, L"vid_%04x&pid_%04x", VirtualKeyboard::kVendorId, VirtualKeyboard::kProductId);
-  std::wstring path = L"\\\\?\\hid#" + std::wstring(ids);
+  static_cast<VirtualCollection&>(iface) = collection;
+  const int mi = collection.mi, col = collection.col;
+  wchar_t text[64];
+  std::swprintf(text, 64, L"vid_%04x&pid_%04x", ids.vendorId, ids.productId);
+  std::wstring path = L"\\\\?\\hid#" + std::wstring(text);
   wchar_t part[16];
   if (mi >= 0) {
     std::swprintf(part, 16, L"&mi_%02x", mi);
@@ -68,13 +64,22 @@ bool HasKey(uint32_t code) {
 
 }  // namespace
 
-VirtualKeyboard::VirtualKeyboard(const std::string& logPath) : log_(logPath) {
-  // Boot keyboard: 8-byte input report plus the LED output byte, no report ids.
-  interfaces_.push_back(MakeInterface(0, -1, HidCaps{6, 0x01, 9, 2, 0}, false, 0));
-  // The vendor collection: report 7, 8 bytes with the id, as output and feature.
-  interfaces_.push_back(MakeInterface(1, 1, HidCaps{1, 0xFF00, 0, 8, 8}, true, 1));
-  // Media keys: a consumer-control collection with its own input report.
-  interfaces_.push_back(MakeInterface(1, 2, HidCaps{1, 0x0C, 3, 0, 0}, false, 2));
+VirtualKeyboard::VirtualKeyboard(const std::string& logPath, const VirtualKeyboardDescription& description)
+    : description_(description), log_(logPath) {
+  // Each collection is an instance of its own, numbered in enumeration order.
+  for (const VirtualCollection& collection : description_.collections) {
+    interfaces_.push_back(MakeInterface(description_.ids, collection, static_cast<int>(interfaces_.size())));
+  }
+  const auto commands = std::find_if(interfaces_.begin(), interfaces_.end(),
+                                     [](const VirtualInterface& iface) { return iface.commands; });
+  if (commands != interfaces_.end()) commandInterface_ = static_cast<size_t>(commands - interfaces_.begin());
+}
+
+bool VirtualKeyboard::TakesCommand(int usbInterface, const uint8_t* data, size_t length, bool shorter) const {
+  const CommandCollection& commands = description_.commands;
+  const bool lengthFits = shorter ? length > 0 && length <= commands.reportLength : length == commands.reportLength;
+  return usbInterface >= 0 && usbInterface < static_cast<int>(interfaces_.size()) &&
+         interfaces_[usbInterface].commands && lengthFits && data[0] == commands.reportId;
 }
 
 int VirtualKeyboard::FindInterface(const std::wstring& path) const {
@@ -175,7 +180,7 @@ VirtualKeyboardState VirtualKeyboard::State() const {
 
 bool VirtualKeyboard::Decode(const uint8_t* data, size_t length) {
   ++state_.reportsReceived;
-  if (length < 8 || data[0] != kReportId) return false;
+  if (length < description_.commands.reportLength || data[0] != description_.commands.reportId) return false;
   if (data[1] == 0xF1) {
     ++state_.firmwareQueries;
   } else if (data[1] == 0xF0 && data[2] == 0xAA) {
@@ -203,10 +208,7 @@ bool VirtualKeyboard::ReceiveSetFeature(int usbInterface, const uint8_t* data, s
   bool reset = false;
   {
     std::lock_guard guard(mutex_);
-    if (!plugged_ || failFeatures_ || usbInterface < 0 || usbInterface >= static_cast<int>(interfaces_.size()) ||
-        !interfaces_[usbInterface].vendorCommands || length != 8 || data[0] != kReportId) {
-      return false;
-    }
+    if (!plugged_ || failFeatures_ || !TakesCommand(usbInterface, data, length, false)) return false;
     log_.Append("set-feature", data, length);
     reset = Decode(data, length) && replugOnReset_;
   }
@@ -219,10 +221,7 @@ bool VirtualKeyboard::ReceiveSetFeature(int usbInterface, const uint8_t* data, s
 
 bool VirtualKeyboard::AnswerGetFeature(int usbInterface, uint8_t* data, size_t length) {
   std::lock_guard guard(mutex_);
-  if (!plugged_ || failFeatures_ || usbInterface < 0 || usbInterface >= static_cast<int>(interfaces_.size()) ||
-      !interfaces_[usbInterface].vendorCommands || length != 8 || data[0] != kReportId) {
-    return false;
-  }
+  if (!plugged_ || failFeatures_ || !TakesCommand(usbInterface, data, length, false)) return false;
   log_.Append("get-feature", data, length);
   ++state_.reportsReceived;
   std::fill(data + 1, data + length, 0);
@@ -249,10 +248,7 @@ VirtualKeyboard::WriteOutcome VirtualKeyboard::ReceiveWrite(int usbInterface, co
   std::vector<uint8_t> bytes;
   {
     std::lock_guard guard(mutex_);
-    if (!plugged_ || usbInterface < 0 || usbInterface >= static_cast<int>(interfaces_.size()) ||
-        !interfaces_[usbInterface].vendorCommands || length == 0 || length > 8 || data[0] != kReportId) {
-      return WriteOutcome::Refused;
-    }
+    if (!plugged_ || !TakesCommand(usbInterface, data, length, true)) return WriteOutcome::Refused;
     bytes.assign(data, data + length);
     if (holdWrites_) {
       ticket = nextTicket_++;

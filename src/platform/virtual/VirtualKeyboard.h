@@ -12,6 +12,8 @@
 
 #include "platform/DeviceChange.h"
 #include "platform/HidPlatform.h"
+#include "platform/virtual/KeyboardDescription.h"
+#include "platform/virtual/SampleKeyboard.h"
 #include "platform/virtual/VirtualKeyboardLog.h"
 
 namespace keyloom::platform {
@@ -30,23 +32,19 @@ struct VirtualKeyboardState {
   int reportsReceived = 0;  // every report taken, whatever its kind
 };
 
-// One HID interface (one top-level collection) of the virtual keyboard.
-struct VirtualInterface {
-  int mi = -1;   // -1: not part of a composite device
-  int col = -1;  // -1: the interface has a single collection
-  HidCaps caps;
-  bool vendorCommands = false;  // takes the 8-byte command reports
-  std::wstring path;            // as the enumeration hands it out
-  std::wstring notifiedPath;    // as device-change notifications carry it
+// One HID interface (one top-level collection) of the virtual keyboard: the
+// collection as described, and the paths it goes by.
+struct VirtualInterface : VirtualCollection {
+  std::wstring path;          // as the enumeration hands it out
+  std::wstring notifiedPath;  // as device-change notifications carry it
 };
 
-// An in-process keyboard that looks like the real one to keyloom: a composite
-// USB device with the sample config.xml's identifiers, a boot keyboard on
-// interface 0 and two collections on interface 1 (first the vendor
-// collection that takes the 8-byte command reports, then media keys), so
-// that interface 1 with any collection finds the command collection while
-// interface 0 finds a collection that refuses commands. Thread-safe. It can be unplugged and plugged back, told
-// to fail opens or feature transfers, and told to hold writes until released.
+// An in-process keyboard that looks like the real one to keyloom, made from
+// a description (by default the sample keyboard of config.xml, see
+// SampleKeyboard.h): its identifiers, its collections with their paths and
+// capabilities, the command reports it takes. Thread-safe. It can be
+// unplugged and plugged back, told to fail opens or feature transfers, and
+// told to hold writes until released.
 //
 // It also types: a key typed on it goes to the key sink (the virtual hook
 // source, VirtualHookSource) or, with none, straight on to the desktop. Keys
@@ -54,11 +52,12 @@ struct VirtualInterface {
 // extended key, as keyloom's data files name them.
 class VirtualKeyboard {
  public:
-  static constexpr uint16_t kVendorId = 0x1A2B;
-  static constexpr uint16_t kProductId = 0x0001;
-  static constexpr uint16_t kVersionNumber = 0x0102;
-  static constexpr int kCommandInterface = 1;   // config.xml "interface"
-  static constexpr int kCommandCollection = 1;  // the "subdevice" that names it exactly
+  // The sample keyboard's, as tests configure keyloom for it.
+  static constexpr uint16_t kVendorId = kSampleKeyboardIds.vendorId;
+  static constexpr uint16_t kProductId = kSampleKeyboardIds.productId;
+  static constexpr uint16_t kVersionNumber = kSampleKeyboardIds.version;
+  static constexpr int kCommandInterface = kSampleCommandInterface;    // config.xml "interface"
+  static constexpr int kCommandCollection = kSampleCommandSubdevice;  // the "subdevice" that names it exactly
 
   using Listener = std::function<void(DeviceChange, const std::wstring& path)>;
   // Takes a typed key with the time it was typed (the log's milliseconds).
@@ -68,11 +67,13 @@ class VirtualKeyboard {
   using KeyNameResolver = std::function<bool(const std::string& name, uint32_t* code)>;
 
   // `logPath`: where to log received reports; empty for no log.
-  explicit VirtualKeyboard(const std::string& logPath = {});
+  explicit VirtualKeyboard(const std::string& logPath = {},
+                           const VirtualKeyboardDescription& description = SampleVirtualKeyboard());
 
+  const VirtualKeyboardDescription& Description() const { return description_; }
   const std::vector<VirtualInterface>& Interfaces() const { return interfaces_; }
   // The interface that takes the command reports.
-  const VirtualInterface& CommandInterface() const { return interfaces_[1]; }
+  const VirtualInterface& CommandInterface() const { return interfaces_[commandInterface_]; }
   // The interface whose enumeration or notification path this is; -1 if none.
   int FindInterface(const std::wstring& path) const;
 
@@ -143,7 +144,13 @@ class VirtualKeyboard {
   void DeliverWrite(const std::vector<uint8_t>& bytes);
   void Type(uint32_t code, bool down);
 
+  // Whether `usbInterface` (an index into interfaces_) takes this command
+  // report: the collection's length, or up to it when `shorter` (a write).
+  bool TakesCommand(int usbInterface, const uint8_t* data, size_t length, bool shorter) const;
+
+  const VirtualKeyboardDescription description_;
   std::vector<VirtualInterface> interfaces_;
+  size_t commandInterface_ = 0;
   VirtualKeyboardLog log_;
 
   mutable std::mutex mutex_;

@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using platform::KBDLLHOOKSTRUCT;
 using platform::linux_input::EvdevHookSource;
 
-constexpr const char* kName = "keyloom test keyboard";
+const std::string kName = SampleTestKeyboard().identity.name;
 
 // First in the chain: counts the events the hook delivers, passes them on.
 class CountingListener : public IKeyboardHookListener {
@@ -51,7 +51,7 @@ class CloneInjection : public testing::TestWithParam<CloneCase> {};
 
 TEST_P(CloneInjection, InjectedKeysShareTheKeyboardsKeyState) {
   const CloneCase& c = GetParam();
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
 
   KeyRecordList records;

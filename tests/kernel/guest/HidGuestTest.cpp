@@ -55,8 +55,8 @@ bool WaitFound(platform::HidPlatform& platform, size_t count) {
 
 TEST(HidBackend, SampleKeyboard_IsEnumeratedAndSelected_OtherDeviceIsNot) {
   platform::LinuxHidPlatform platform;
-  UhidKeyboard keyboard("keyloom sample keyboard", kSampleVid, kSamplePid);
-  UhidKeyboard other("another device", 0x1111, 0x2222);
+  UhidKeyboard keyboard(SampleUhidKeyboard());
+  UhidKeyboard other(Renamed(SampleUhidKeyboard(), "another device", 0x1111, 0x2222));
   ASSERT_TRUE(keyboard.Ok() && other.Ok());
   ASSERT_TRUE(WaitFound(platform, 1));
   const std::vector<HidDeviceInfo> found = FindSample(platform);
@@ -82,7 +82,7 @@ bool OpenSample(platform::HidPlatform& platform, HidDevice& device) {
 // are written out so that a fault in a builder shows.
 TEST(HidBackend, EveryReport_ReachesTheDeviceByteExact) {
   platform::LinuxHidPlatform platform;
-  UhidKeyboard keyboard("keyloom sample keyboard", kSampleVid, kSamplePid);
+  UhidKeyboard keyboard(SampleUhidKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   HidDevice device(platform);
   ASSERT_TRUE(OpenSample(platform, device));
@@ -132,7 +132,7 @@ TEST(HidBackend, EveryReport_ReachesTheDeviceByteExact) {
 
 TEST(HidBackend, FirmwareReply_IsDecodedAsMajorTimes256PlusMinor) {
   platform::LinuxHidPlatform platform;
-  UhidKeyboard keyboard("keyloom sample keyboard", kSampleVid, kSamplePid);
+  UhidKeyboard keyboard(SampleUhidKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   // A minor above 0x7F catches a sign slip; the bytes after it are not read.
   keyboard.SetReply({0x07, 0x03, 0x9C, 0x99, 0x99, 0, 0, 0});
@@ -151,11 +151,11 @@ TEST(HidBackend, FirmwareReply_IsDecodedAsMajorTimes256PlusMinor) {
 // The "slow keyboard" 1a2b:0002 carries a quirk (set by the guest's /init)
 // that sends output reports as SET_REPORT requests, which wait for the
 // firmware's answer; a plain uhid output report is queued and never waits.
-constexpr int32_t kSlowPid = 0x0002;
+const int32_t kSlowPid = SlowUhidKeyboard().identity.product;
 
 TEST(HidBackend, WriteTheDeviceNeverTakes_ReturnsZeroAfter3000ms) {
   platform::LinuxHidPlatform platform;
-  UhidKeyboard keyboard("keyloom slow keyboard", kSampleVid, kSlowPid);
+  UhidKeyboard keyboard(SlowUhidKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   const int32_t pids[] = {kSlowPid};
   HidDevice device(platform);
@@ -212,12 +212,12 @@ TEST(HidBackend, RemovalAndArrival_AreNotifiedWithMatchingPaths) {
                    [&](platform::DeviceChange event, const QString& path) {
                      changes.push_back({event, path.toStdWString()});
                    });
-  auto keyboard = std::make_unique<UhidKeyboard>("keyloom sample keyboard", kSampleVid, kSamplePid);
+  auto keyboard = std::make_unique<UhidKeyboard>(SampleUhidKeyboard());
   ASSERT_TRUE(keyboard->Ok());
   ASSERT_TRUE(PumpUntil([&] { return changes.size() >= 1; }, 5s));
   keyboard.reset();
   ASSERT_TRUE(PumpUntil([&] { return changes.size() >= 2; }, 5s));
-  keyboard = std::make_unique<UhidKeyboard>("keyloom sample keyboard", kSampleVid, kSamplePid);
+  keyboard = std::make_unique<UhidKeyboard>(SampleUhidKeyboard());
   ASSERT_TRUE(PumpUntil([&] { return changes.size() >= 3; }, 5s));
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[0].event, platform::DeviceChange::Arrival);

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using platform::KBDLLHOOKSTRUCT;
 using platform::linux_input::EvdevHookSource;
 
-constexpr const char* kName = "keyloom test keyboard";
+const std::string kName = SampleTestKeyboard().identity.name;
 // Well past the hook's 300 ms, with room for the emulated guest's slowness.
 constexpr auto kStall = 1000ms;
 
@@ -72,7 +72,7 @@ class HookFate : public testing::TestWithParam<FateCase> {};
 
 TEST_P(HookFate, KeyKeepsOneFate_NothingLeaksOrSticks_AssignmentRunsAtMostOnce) {
   const FateCase& c = GetParam();
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
 
   // F5 plays a macro on its release, as assigned keys do.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 using platform::KBDLLHOOKSTRUCT;
 using platform::linux_input::EvdevHookSource;
 
-constexpr const char* kName = "keyloom test keyboard";
+const std::string kName = SampleTestKeyboard().identity.name;
 
 std::string Format(uint32_t message, const KBDLLHOOKSTRUCT& e) {
   const char* m = message == platform::kWmKeyDown      ? "DOWN"
@@ -72,8 +73,8 @@ class EvdevHook : public testing::Test {
 };
 
 TEST_F(EvdevHook, ConfiguredKeyboard_IsGrabbed_OtherKeyboardIsNot) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
-  TestKeyboard other("another keyboard", 0x1111, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
+  TestKeyboard other(Renamed(SampleTestKeyboard(), "another keyboard", 0x1111, kSamplePid));
   ASSERT_TRUE(keyboard.Ok() && other.Ok());
   Install();
   EXPECT_EQ(source_->GrabbedCount(), 1);
@@ -85,7 +86,7 @@ TEST_F(EvdevHook, ConfiguredKeyboard_IsGrabbed_OtherKeyboardIsNot) {
 }
 
 TEST_F(EvdevHook, KeyEvents_ArriveAsLowLevelRecords) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   keyboard.Tap(KEY_A);
@@ -106,7 +107,7 @@ TEST_F(EvdevHook, KeyEvents_ArriveAsLowLevelRecords) {
 }
 
 TEST_F(EvdevHook, UnswallowedKeys_LeaveThroughTheClone_SwallowedOnesDoNot) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install([](uint32_t vk) { return vk == 0x42; });  // B
   NodeReader clone(CloneNode(keyboard));
@@ -124,7 +125,7 @@ TEST_F(EvdevHook, UnswallowedKeys_LeaveThroughTheClone_SwallowedOnesDoNot) {
 }
 
 TEST_F(EvdevHook, LedsSetOnTheClone_ReachTheRealKeyboard) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   NodeReader clone(CloneNode(keyboard));
@@ -136,8 +137,8 @@ TEST_F(EvdevHook, LedsSetOnTheClone_ReachTheRealKeyboard) {
 }
 
 TEST_F(EvdevHook, EveryInterfaceOfTheKeyboard_IsGrabbed) {
-  TestKeyboard first(kName, kSampleVid, kSamplePid);
-  TestKeyboard second("keyloom test keyboard consumer control", kSampleVid, kSamplePid);
+  TestKeyboard first(SampleTestKeyboard());
+  TestKeyboard second(Renamed(SampleTestKeyboard(), kName + " consumer control", kSampleVid, kSamplePid));
   ASSERT_TRUE(first.Ok() && second.Ok());
   Install();
   EXPECT_EQ(source_->GrabbedCount(), 2);
@@ -158,7 +159,7 @@ TEST_F(EvdevHook, EveryInterfaceOfTheKeyboard_IsGrabbed) {
 }
 
 TEST_F(EvdevHook, Keypad_FollowsNumLockSetOnTheClone) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   NodeReader clone(CloneNode(keyboard));
@@ -176,7 +177,7 @@ TEST_F(EvdevHook, Keypad_FollowsNumLockSetOnTheClone) {
 TEST_F(EvdevHook, Hotplug_TakesArrivingKeyboard_AndLetsGoWhenItVanishes) {
   Install();
   EXPECT_EQ(source_->GrabbedCount(), 0);
-  auto keyboard = std::make_unique<TestKeyboard>(kName, kSampleVid, kSamplePid);
+  auto keyboard = std::make_unique<TestKeyboard>(SampleTestKeyboard());
   ASSERT_TRUE(keyboard->Ok());
   EXPECT_TRUE(PumpUntil([&] { return source_->GrabbedCount() == 1; }, 5s));
   keyboard->Tap(KEY_Z);
@@ -186,7 +187,7 @@ TEST_F(EvdevHook, Hotplug_TakesArrivingKeyboard_AndLetsGoWhenItVanishes) {
 }
 
 TEST_F(EvdevHook, Uninstall_LetsGoOfTheKeyboard) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   ASSERT_EQ(NodesNamed(kName).size(), 2u);  // the keyboard and its clone
@@ -204,7 +205,7 @@ TEST_F(EvdevHook, Uninstall_LetsGoOfTheKeyboard) {
 // Start-up installs the hook before it looks for a running instance, so a
 // second keyloom briefly hooks too: it must not take the first one's clone.
 TEST_F(EvdevHook, SecondHook_TakesNeitherTheGrabbedKeyboardNorTheFirstHooksClone) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   ASSERT_EQ(source_->GrabbedCount(), 1);
@@ -230,7 +231,7 @@ TEST_F(EvdevHook, SecondHook_TakesNeitherTheGrabbedKeyboardNorTheFirstHooksClone
 // keyloom's own virtual keyboard without one): the desktop gets them, the
 // hook never does.
 TEST_F(EvdevHook, KeysInjectedByKeyloom_NeverReachTheHook) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   NodeReader clone(CloneNode(keyboard));
@@ -251,7 +252,7 @@ TEST_F(EvdevHook, KeysInjectedByKeyloom_NeverReachTheHook) {
 }
 
 TEST_F(EvdevHook, BusyUiThread_PressPassesAfterTimeout_ReleaseFollowsAtOnce_InOrder) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install([](uint32_t) { return true; });  // would swallow everything
   NodeReader clone(CloneNode(keyboard));
@@ -274,7 +275,7 @@ TEST_F(EvdevHook, BusyUiThread_PressPassesAfterTimeout_ReleaseFollowsAtOnce_InOr
 // Not a pass/fail check: prints the hook's pass-through latency (uinput write
 // to the clone's event) for docs/performance.md.
 TEST_F(EvdevHook, PassThroughLatency_IsMeasured) {
-  TestKeyboard keyboard(kName, kSampleVid, kSamplePid);
+  TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
   Install();
   NodeReader clone(CloneNode(keyboard));

@@ -31,7 +31,8 @@ TEST(UeventMonitor, WithoutUdevd_FallsBackToKernelUevents_AndSeesArrivalAndRemov
   ASSERT_TRUE(monitor.Open("input"));
   EXPECT_EQ(monitor.ActiveSource(), UeventMonitor::Source::Kernel);
 
-  auto keyboard = std::make_unique<TestKeyboard>("keyloom hotplug keyboard", kSampleVid, kSamplePid);
+  auto keyboard =
+      std::make_unique<TestKeyboard>(Renamed(SampleTestKeyboard(), "keyloom hotplug keyboard", kSampleVid, kSamplePid));
   ASSERT_TRUE(keyboard->Ok());
   UeventMonitor::Event event;
   ASSERT_TRUE(NextEventNode(monitor, &event));

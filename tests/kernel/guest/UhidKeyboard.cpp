@@ -12,43 +12,28 @@
 namespace keyloom::kernel_test {
 namespace {
 
-// Vendor page 0xFF00, application collection, report id 7 with seven data
-// bytes as a feature report and as an output report.
-const uint8_t kDescriptor[] = {
-    0x06, 0x00, 0xFF,  // Usage Page (vendor)
-    0x09, 0x01,        // Usage (1)
-    0xA1, 0x01,        // Collection (Application)
-    0x85, 0x07,        //   Report ID (7)
-    0x15, 0x00,        //   Logical Minimum (0)
-    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
-    0x75, 0x08,        //   Report Size (8)
-    0x95, 0x07,        //   Report Count (7)
-    0x09, 0x01,        //   Usage (1)
-    0xB1, 0x02,        //   Feature (Data, Var, Abs)
-    0x09, 0x02,        //   Usage (2)
-    0x91, 0x02,        //   Output (Data, Var, Abs)
-    0xC0,              // End Collection
-};
-
 bool Send(int fd, const uhid_event& event) {
   return write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
 }
 
 }  // namespace
 
-UhidKeyboard::UhidKeyboard(const std::string& name, int vid, int pid) {
+UhidKeyboard::UhidKeyboard(const UhidDescription& description) {
+  const DeviceIdentity& id = description.identity;
+  const std::vector<uint8_t>& rd = description.reportDescriptor;
+  uhid_event create{};
+  if (rd.size() > sizeof create.u.create2.rd_data) return;
   fd_ = open("/dev/uhid", O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return;
-  uhid_event create{};
   create.type = UHID_CREATE2;
   std::snprintf(reinterpret_cast<char*>(create.u.create2.name), sizeof create.u.create2.name, "%s",
-                name.c_str());
-  std::memcpy(create.u.create2.rd_data, kDescriptor, sizeof kDescriptor);
-  create.u.create2.rd_size = sizeof kDescriptor;
-  create.u.create2.bus = 0x03;  // BUS_USB
-  create.u.create2.vendor = static_cast<uint32_t>(vid);
-  create.u.create2.product = static_cast<uint32_t>(pid);
-  create.u.create2.version = 0x0102;
+                id.name.c_str());
+  std::memcpy(create.u.create2.rd_data, rd.data(), rd.size());
+  create.u.create2.rd_size = static_cast<uint16_t>(rd.size());
+  create.u.create2.bus = id.bus;
+  create.u.create2.vendor = id.vendor;
+  create.u.create2.product = id.product;
+  create.u.create2.version = id.version;
   if (!Send(fd_, create)) {
     close(fd_);
     fd_ = -1;

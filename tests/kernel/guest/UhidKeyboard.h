@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
-// A HID keyboard interface made through the real kernel's uhid: one
-// vendor-defined collection with the 8-byte feature and output reports of id
-// 7 that keyloom's protocol uses. A thread plays the firmware: it records
-// every report the host sends and answers feature reads with a reply.
+#include "kernel/guest/GuestDevices.h"
+
+// A HID device made through the real kernel's uhid from its description
+// (GuestDevices.h; SampleUhidKeyboard() is the sample keyboard's command
+// interface). A thread plays the firmware: it records every report the host
+// sends and answers feature reads with a reply.
 namespace keyloom::kernel_test {
 
 class UhidKeyboard {
@@ -21,7 +23,7 @@ class UhidKeyboard {
     std::vector<uint8_t> bytes;  // report id first
   };
 
-  UhidKeyboard(const std::string& name, int vid, int pid);
+  explicit UhidKeyboard(const UhidDescription& description);
   ~UhidKeyboard();
   UhidKeyboard(const UhidKeyboard&) = delete;
   UhidKeyboard& operator=(const UhidKeyboard&) = delete;

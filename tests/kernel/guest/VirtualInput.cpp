@@ -35,20 +35,24 @@ std::string NodeOfSysName(const std::string& sysname) {
 
 }  // namespace
 
-TestKeyboard::TestKeyboard(const std::string& name, int vid, int pid) {
+TestKeyboard::TestKeyboard(const UinputKeyboardDescription& description) : scanCodes_(description.scanCodes) {
   fd_ = open("/dev/uinput", O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return;
   ioctl(fd_, UI_SET_EVBIT, EV_KEY);
-  ioctl(fd_, UI_SET_EVBIT, EV_MSC);
-  ioctl(fd_, UI_SET_EVBIT, EV_LED);
-  ioctl(fd_, UI_SET_MSCBIT, MSC_SCAN);
-  for (int code = KEY_ESC; code <= KEY_F24; ++code) ioctl(fd_, UI_SET_KEYBIT, code);
-  for (int led : {LED_NUML, LED_CAPSL, LED_SCROLLL}) ioctl(fd_, UI_SET_LEDBIT, led);
+  if (scanCodes_) {
+    ioctl(fd_, UI_SET_EVBIT, EV_MSC);
+    ioctl(fd_, UI_SET_MSCBIT, MSC_SCAN);
+  }
+  if (!description.leds.empty()) ioctl(fd_, UI_SET_EVBIT, EV_LED);
+  for (int code : description.keys) ioctl(fd_, UI_SET_KEYBIT, code);
+  for (int led : description.leds) ioctl(fd_, UI_SET_LEDBIT, led);
+  const DeviceIdentity& id = description.identity;
   uinput_setup setup{};
-  setup.id.bustype = BUS_USB;
-  setup.id.vendor = static_cast<__u16>(vid);
-  setup.id.product = static_cast<__u16>(pid);
-  std::snprintf(setup.name, sizeof setup.name, "%s", name.c_str());
+  setup.id.bustype = id.bus;
+  setup.id.vendor = id.vendor;
+  setup.id.product = id.product;
+  setup.id.version = id.version;
+  std::snprintf(setup.name, sizeof setup.name, "%s", id.name.c_str());
   if (ioctl(fd_, UI_DEV_SETUP, &setup) != 0 || ioctl(fd_, UI_DEV_CREATE) != 0) {
     close(fd_);
     fd_ = -1;
@@ -84,7 +88,7 @@ void TestKeyboard::Write(int type, int code, int value) {
 }
 
 void TestKeyboard::Key(int code, int value) {
-  Write(EV_MSC, MSC_SCAN, 0x70000 + code);
+  if (scanCodes_) Write(EV_MSC, MSC_SCAN, 0x70000 + code);
   Write(EV_KEY, code, value);
   Write(EV_SYN, SYN_REPORT, 0);
 }

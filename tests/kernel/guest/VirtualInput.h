@@ -7,19 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "kernel/guest/GuestDevices.h"
+
 // Virtual input devices for the guest tests, made through the real kernel's
 // uinput, and a reader for any event node.
 namespace keyloom::kernel_test {
 
-// The identifiers the tests configure keyloom with.
-inline constexpr int kSampleVid = 0x1a2b;
-inline constexpr int kSamplePid = 0x0001;
-
-// A uinput keyboard: the main block, navigation, keypad, F-keys, modifiers,
-// media keys, and the three lock LEDs, with the given input id.
+// A uinput keyboard made from its description (GuestDevices.h;
+// SampleTestKeyboard() is the sample keyboard's main interface).
 class TestKeyboard {
  public:
-  TestKeyboard(const std::string& name, int vid, int pid);
+  explicit TestKeyboard(const UinputKeyboardDescription& description);
   ~TestKeyboard();
   TestKeyboard(const TestKeyboard&) = delete;
   TestKeyboard& operator=(const TestKeyboard&) = delete;
@@ -39,6 +37,7 @@ class TestKeyboard {
 
  private:
   void Write(int type, int code, int value);
+  bool scanCodes_ = false;
   int fd_ = -1;
   std::string node_;
   std::string syspath_;
