@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "MacroEditorFixture.h"
+#include "platform/VirtualKeys.h"
 #include "ui/toolkit/SComboBox.h"
 #include "ui/toolkit/STabCtrl.h"
 
@@ -43,11 +44,11 @@ TEST_F(MacroEditor, EveryKeyOfThePictureCanBeCapturedAsTheSingleKey) {
     EXPECT_EQ(Feed(platform::kWmKeyDown, static_cast<uint32_t>(id)), 1) << id;
     EXPECT_EQ(field->GetWindowText().toStdWString(), name) << id;
     EXPECT_EQ(library_.skcode, id) << "skcode of " << field->GetWindowText().toStdString();
-    extended += (id & 0x100) != 0;
+    extended += (id & vk::kExtended) != 0;
   }
   EXPECT_EQ(extended, 19);
   // The captured key makes a record: OK ends the editor.
-  Feed(platform::kWmKeyDown, 0x126);  // the up arrow
+  Feed(platform::kWmKeyDown, vk::Up | vk::kExtended);
   Click("btnOK");
   EXPECT_TRUE(dlg_->IsDestroyed());
   EXPECT_EQ(Hint(), "");
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedOk, testing::Values(
                 "The group has no steps yet: record some first.", "该分组还没有步骤：请先录制。"},
     RefusedCase{"no key captured", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; },
                 "Press the key it shall send first.", "请先按下要映射成的按键。"},
-    RefusedCase{"a key not on the picture", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; l.skcode = 0x7C; },
+    RefusedCase{"a key not on the picture", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; l.skcode = vk::F13; },
                 "Press the key it shall send first.", "请先按下要映射成的按键。"},
     RefusedCase{"no program", [](MacroLibrary& l, DeviceConfig& c) { l.type = RecordType::ProgramOrMedia; c.functionKeys.clear(); },
                 "Choose a program or media key.", "请选择程序或多媒体键。"},
@@ -95,7 +96,7 @@ TEST_F(MacroEditor, OkAfterTheProblemIsMendedEndsTheEditor) {
   Open();
   Click("btnOK");
   EXPECT_EQ(Hint(), "Press the key it shall send first.");
-  Feed(platform::kWmKeyDown, 0x74);
+  Feed(platform::kWmKeyDown, vk::F5);
   Click("btnOK");
   EXPECT_TRUE(dlg_->IsDestroyed());
 }
@@ -371,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningOnTheAssignment, testing::Values(
                 [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.Get<ui::SWindow>("edit_single_key")->GetWindowText(), "ArrowUp");
-                  EXPECT_EQ(o.library_.skcode, 0x126);
+                  EXPECT_EQ(o.library_.skcode, int32_t{vk::Up | vk::kExtended});
                 }},
     OpeningCase{"program", KeyRecord{0x74, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Mail", {{10002, StepState::Down, 0, L""}}}, 2,
                 [](MacroEditor& t) {

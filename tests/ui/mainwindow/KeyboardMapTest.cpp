@@ -177,7 +177,7 @@ TEST_F(KeyboardMap, KeysLightUpWhileHeldOnTheKeyboardSwallowedOnesToo) {
   EXPECT_EQ(Key(kArrowUp)->lit, 0);
   // keyloom's own output never lights a key.
   source_.Feed("+B:m");
-  EXPECT_EQ(Key(0x42)->lit, 0);
+  EXPECT_EQ(Key(vk::B)->lit, 0);
   source_.Feed("-B:m");
 }
 
@@ -188,7 +188,7 @@ TEST_F(KeyboardMap, AHiddenWindowFollowsNoPressesAndShowsNoneLeftOver) {
   EXPECT_EQ(Key(kA)->lit, 1);
   dlg_->hide();
   source_.Feed("-A +S");
-  EXPECT_EQ(Key(0x53)->lit, 0);
+  EXPECT_EQ(Key(vk::S)->lit, 0);
   source_.Feed("-S");
   dlg_->show();
   for (const CoordButton& key : Picture()->buttons()) EXPECT_EQ(key.lit, 0) << key.id;
