@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Building, testing::Values(
     BuildCase{"single key with the bit, on the picture only without", RecordType::SingleKey, vk::B | vk::kExtended, false, L"", {}},
     BuildCase{"program", RecordType::ProgramOrMedia, 0, true, L"Calculator", {{10001, StepState::Down, 0, L""}}},
     BuildCase{"program past the list", RecordType::ProgramOrMedia, 1, false, L"", {}},
-    BuildCase{"combination", RecordType::Combination, 0, true, L"Copy", {{17, StepState::Up, 1, L""}, {67, StepState::Up, 6, L""}, {17, StepState::Down, 0, L""}, {67, StepState::Down, 5, L""}}},
+    BuildCase{"combination", RecordType::Combination, 0, true, L"Copy", {{vk::Ctrl, StepState::Up, 1, L""}, {vk::C, StepState::Up, 6, L""}, {vk::Ctrl, StepState::Down, 0, L""}, {vk::C, StepState::Down, 5, L""}}},
     BuildCase{"combination without keys", RecordType::Combination, 1, false, L"", {}},
     BuildCase{"combination past the list", RecordType::Combination, 2, false, L"", {}},
     BuildCase{"unknown type", static_cast<RecordType>(4), 0, false, L"", {}}));

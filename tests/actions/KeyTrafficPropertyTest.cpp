@@ -274,7 +274,7 @@ std::string RunCase(uint32_t seed, bool worker = false) {
   const std::vector<uint32_t> held = f.injector.HeldKeys();
   if (!held.empty()) {
     failure += "left held:";
-    for (uint32_t key : held) failure += " " + platform::KeyTrafficName(key & 0xFF) + ((key & 0x100) ? ":x" : "");
+    for (uint32_t key : held) failure += " " + platform::KeyTrafficName(key & 0xFF) + ((key & vk::kExtended) ? ":x" : "");
     failure += "\n";
   }
   if (!f.assignments->Queue().IsEmpty()) failure += "playback did not drain\n";

@@ -237,7 +237,7 @@ TEST_F(MacroEditor, RecordingAThousandKeysAddsRowsAndKeepsTheSelectedStep) {
 }
 
 TEST_F(MacroEditor, MovingAndDeletingStepsKeepsTheSelectionOnTheRightRow) {
-  library_.groups[1].steps = {{67, StepState::Down, 5, L"C"}};
+  library_.groups[1].steps = {{vk::C, StepState::Down, 5, L"C"}};
   Open();
   QTableView* view = Get<ui::SMCListView>("key_info")->view();
   QAbstractItemModel* model = view->model();
@@ -345,7 +345,7 @@ class OpeningOnTheAssignment : public MacroEditor, public testing::WithParamInte
 };
 
 TEST_P(OpeningOnTheAssignment, OpensOnThePageAndTargetOfTheKeysAssignment) {
-  library_.groups.push_back(MacroGroup{L"Group 2", {{67, StepState::Down, 0, L"C"}}});
+  library_.groups.push_back(MacroGroup{L"Group 2", {{vk::C, StepState::Down, 0, L"C"}}});
   library_.group = 1;
   library_.type = RecordType::ProgramOrMedia;  // the page last used
   config_.functionKeys.push_back({L"Mail", L"mailto:", L"", 10002});
@@ -361,24 +361,24 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningOnTheAssignment, testing::Values(
     OpeningCase{"unassigned", std::nullopt, 2, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).library_.group, 1);
                 }},
-    OpeningCase{"macro", KeyRecord{0x74, RecordType::Macro, 3, 1, L"F5", L"Group 2", {{67, StepState::Down, 0, L"C"}}}, 0, [](MacroEditor& t) {
+    OpeningCase{"macro", KeyRecord{vk::F5, RecordType::Macro, 3, 1, L"F5", L"Group 2", {{vk::C, StepState::Down, 0, L"C"}}}, 0, [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.library_.group, 2);
                   EXPECT_EQ(o.Get<ui::SListView>("macro_group")->GetSel(), 2);
                   EXPECT_EQ(o.Get<ui::SEdit>("edit_macro_repeat_times")->GetWindowText(), "3");
                   EXPECT_TRUE(o.Get<ui::SCheckBox>("click_to_stop")->IsChecked());
                 }},
-    OpeningCase{"single key", KeyRecord{0x74, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{0x126, StepState::Down, 0, L""}}}, 1,
+    OpeningCase{"single key", KeyRecord{vk::F5, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{vk::Up | vk::kExtended, StepState::Down, 0, L""}}}, 1,
                 [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.Get<ui::SWindow>("edit_single_key")->GetWindowText(), "ArrowUp");
                   EXPECT_EQ(o.library_.skcode, int32_t{vk::Up | vk::kExtended});
                 }},
-    OpeningCase{"program", KeyRecord{0x74, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Mail", {{10002, StepState::Down, 0, L""}}}, 2,
+    OpeningCase{"program", KeyRecord{vk::F5, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Mail", {{10002, StepState::Down, 0, L""}}}, 2,
                 [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_media_keys")->GetCurSel(), 1);
                 }},
-    OpeningCase{"combination", KeyRecord{0x74, RecordType::Combination, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
+    OpeningCase{"combination", KeyRecord{vk::F5, RecordType::Combination, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_function_keys")->GetCurSel(), 1);
                 }}),
     [](const testing::TestParamInfo<OpeningCase>& info) { return CaseName(info.param.what); });
