@@ -4,6 +4,7 @@
 
 #include "actions/AssignmentBuilder.h"
 #include "actions/AssignmentFixture.h"
+#include "platform/VirtualKeys.h"
 #include "support/TestPaths.h"
 
 namespace keyloom {
@@ -45,16 +46,16 @@ TEST_P(Building, EachTypeMakesItsRecordOrNoneWithoutItsTarget) {
   // extended key it is.
   const PictureKeyLookup picture = [](int32_t id, std::wstring* name) {
     const std::map<int32_t, std::wstring> keys = {
-        {0x42, L"B"}, {0x0D, L"Enter"}, {0x10D, L"Pad Enter"}, {0x12D, L"Insert"}};
+        {vk::B, L"B"}, {vk::Enter, L"Enter"}, {vk::Enter | vk::kExtended, L"Pad Enter"}, {vk::Insert | vk::kExtended, L"Insert"}};
     const auto it = keys.find(id);
     if (it == keys.end()) return false;
     *name = it->second;
     return true;
   };
-  const std::optional<KeyRecord> record = BuildAssignment(0x12D, L"Insert", library, config, picture);
+  const std::optional<KeyRecord> record = BuildAssignment(vk::Insert | vk::kExtended, L"Insert", library, config, picture);
   ASSERT_EQ(record.has_value(), c.made);
   if (!c.made) return;
-  EXPECT_EQ(record->code, 0x12D);
+  EXPECT_EQ(record->code, int32_t{vk::Insert | vk::kExtended});
   EXPECT_EQ(record->type, c.type);
   EXPECT_EQ(record->name, L"Insert");
   EXPECT_EQ(record->group, c.targetName);
@@ -67,15 +68,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Building, testing::Values(
     BuildCase{"macro", RecordType::Macro, 0, true, L"Group 0", {{65, StepState::Down, 30, L"A"}, {65, StepState::Up, 10, L"A"}}},
     BuildCase{"macro without its group", RecordType::Macro, 1, false, L"", {}},
     BuildCase{"macro with no group selected", RecordType::Macro, -1, false, L"", {}},
-    BuildCase{"single key", RecordType::SingleKey, 0x42, true, L"B", {{0x42, StepState::Down, 0, L""}}},
-    BuildCase{"single key not on the picture", RecordType::SingleKey, 0x43, false, L"", {}},
-    BuildCase{"single key captured with the extended bit", RecordType::SingleKey, 0x10D, true, L"Pad Enter", {{0x10D, StepState::Down, 0, L""}}},
-    BuildCase{"single key without the bit, on the picture so", RecordType::SingleKey, 0x0D, true, L"Enter", {{0x0D, StepState::Down, 0, L""}}},
-    BuildCase{"single key without the bit, on the picture only extended", RecordType::SingleKey, 0x2D, true, L"Insert", {{0x12D, StepState::Down, 0, L""}}},
-    BuildCase{"single key with the bit, on the picture only without", RecordType::SingleKey, 0x142, false, L"", {}},
+    BuildCase{"single key", RecordType::SingleKey, vk::B, true, L"B", {{vk::B, StepState::Down, 0, L""}}},
+    BuildCase{"single key not on the picture", RecordType::SingleKey, vk::C, false, L"", {}},
+    BuildCase{"single key captured with the extended bit", RecordType::SingleKey, vk::Enter | vk::kExtended, true, L"Pad Enter", {{vk::Enter | vk::kExtended, StepState::Down, 0, L""}}},
+    BuildCase{"single key without the bit, on the picture so", RecordType::SingleKey, vk::Enter, true, L"Enter", {{vk::Enter, StepState::Down, 0, L""}}},
+    BuildCase{"single key without the bit, on the picture only extended", RecordType::SingleKey, vk::Insert, true, L"Insert", {{vk::Insert | vk::kExtended, StepState::Down, 0, L""}}},
+    BuildCase{"single key with the bit, on the picture only without", RecordType::SingleKey, vk::B | vk::kExtended, false, L"", {}},
     BuildCase{"program", RecordType::ProgramOrMedia, 0, true, L"Calculator", {{10001, StepState::Down, 0, L""}}},
     BuildCase{"program past the list", RecordType::ProgramOrMedia, 1, false, L"", {}},
-    BuildCase{"combination", RecordType::Combination, 0, true, L"Copy", {{17, StepState::Up, 1, L""}, {67, StepState::Up, 6, L""}, {17, StepState::Down, 0, L""}, {67, StepState::Down, 5, L""}}},
+    BuildCase{"combination", RecordType::Combination, 0, true, L"Copy", {{vk::Ctrl, StepState::Up, 1, L""}, {vk::C, StepState::Up, 6, L""}, {vk::Ctrl, StepState::Down, 0, L""}, {vk::C, StepState::Down, 5, L""}}},
     BuildCase{"combination without keys", RecordType::Combination, 1, false, L"", {}},
     BuildCase{"combination past the list", RecordType::Combination, 2, false, L"", {}},
     BuildCase{"unknown type", static_cast<RecordType>(4), 0, false, L"", {}}));
@@ -88,7 +89,7 @@ TEST(ShippedConfig, AProgramAssignedFromItIsLaunched) {
   ASSERT_FALSE(f.config.functionKeys.empty());
   f.library.type = RecordType::ProgramOrMedia;
   f.library.media = 0;
-  const std::optional<KeyRecord> record = BuildAssignment(0x74, L"F5", f.library, f.config, {});
+  const std::optional<KeyRecord> record = BuildAssignment(vk::F5, L"F5", f.library, f.config, {});
   ASSERT_TRUE(record.has_value());
   f.Assign(*record);
   EXPECT_EQ(f.Feed("+F5 -F5").swallowed, "+F5 -F5");

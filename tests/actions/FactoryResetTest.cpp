@@ -7,6 +7,7 @@
 
 #include "actions/FactoryReset.h"
 #include "device/HidDevice.h"
+#include "platform/VirtualKeys.h"
 #include "platform/virtual/VirtualHidPlatform.h"
 #include "platform/virtual/VirtualKeyboard.h"
 #include "protocol/KeyboardReports.h"
@@ -25,7 +26,7 @@ class FactoryResetTest : public ::testing::Test {
   FactoryResetTest() {
     keyboard.SetReplugOnFactoryReset(false);
     records.Load(dir.Write("record.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n"));
-    records.records = {KeyRecord{0x74, RecordType::SingleKey, 0, 0, L"F5", L"B", {{'B', StepState::Down, 0, L"B"}}}};
+    records.records = {KeyRecord{vk::F5, RecordType::SingleKey, 0, 0, L"F5", L"B", {{'B', StepState::Down, 0, L"B"}}}};
     records.Save();
     library.Load(dir.File("macro.xml"));
     library.groups = {MacroGroup{L"Mine", {{'A', StepState::Down, 30, L"A"}}}};

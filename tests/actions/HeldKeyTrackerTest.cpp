@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/VirtualKeys.h"
 #include "platform/test/KeyTraffic.h"
 #include "platform/test/RecordingInjector.h"
 
@@ -15,8 +16,8 @@ using platform::kKeyloomExtraInfo;
 TEST(HeldKeyTracker, ReleaseAll_ReleasesWhatIsStillDown_LastPressedFirst) {
   platform::RecordingInjector injector;
   HeldKeyTracker keys(&injector);
-  keys.KeybdEvent(0xA2, 0x1D, 0, kKeyloomExtraInfo);
-  keys.KeybdEvent(0x5B, 0x5B, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  keys.KeybdEvent(vk::LeftCtrl, 0x1D, 0, kKeyloomExtraInfo);
+  keys.KeybdEvent(vk::LeftWin, 0x5B, kKeyEventFExtendedKey, kKeyloomExtraInfo);
   keys.KeybdEvent('A', 0x1E, 0, kKeyloomExtraInfo);
   keys.KeybdEvent('A', 0x1E, kKeyEventFKeyUp, kKeyloomExtraInfo);
   keys.KeybdEvent('A', 0x1E, kKeyEventFKeyUp, kKeyloomExtraInfo);  // an up too many is harmless
@@ -33,11 +34,11 @@ TEST(HeldKeyTracker, ReleaseAll_ReleasesWhatIsStillDown_LastPressedFirst) {
 TEST(HeldKeyTracker, ReleaseAll_ReleasesTheExtendedAndThePlainKeyOfOneCodeEach) {
   platform::RecordingInjector injector;
   HeldKeyTracker keys(&injector);
-  keys.KeybdEvent(0x0D, 0x1C, 0, kKeyloomExtraInfo);
-  keys.KeybdEvent(0x0D, 0x1C, kKeyEventFExtendedKey, kKeyloomExtraInfo);
-  keys.KeybdEvent(0xA3, 0x1D, kKeyEventFExtendedKey, kKeyloomExtraInfo);
-  keys.KeybdEvent(0xA3, 0x1D, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
-  EXPECT_EQ(keys.HeldKeys(), (std::vector<uint32_t>{0x0D, 0x10D}));
+  keys.KeybdEvent(vk::Enter, 0x1C, 0, kKeyloomExtraInfo);
+  keys.KeybdEvent(vk::Enter, 0x1C, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  keys.KeybdEvent(vk::RightCtrl, 0x1D, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  keys.KeybdEvent(vk::RightCtrl, 0x1D, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
+  EXPECT_EQ(keys.HeldKeys(), (std::vector<uint32_t>{vk::Enter, vk::Enter | vk::kExtended}));
 
   EXPECT_EQ(keys.ReleaseAll(), 2);
   EXPECT_EQ(platform::FormatInjected(injector.Events()),

@@ -42,12 +42,12 @@ struct AssignmentCase {
 std::ostream& operator<<(std::ostream& out, const AssignmentCase& c) { return out << c.label; }
 
 const KeyRecord kMacroRepeat3 = Record(kF5, RecordType::Macro, {Down('A'), Up('A')}, 3);
-const KeyRecord kSingleA = Record(kF5, RecordType::SingleKey, {Down(0x41)});
-const KeyRecord kMediaVolumeUp = Record(kF5, RecordType::ProgramOrMedia, {Down(0xAF)});
+const KeyRecord kSingleA = Record(kF5, RecordType::SingleKey, {Down(vk::A)});
+const KeyRecord kMediaVolumeUp = Record(kF5, RecordType::ProgramOrMedia, {Down(vk::VolumeUp)});
 const KeyRecord kLaunch = Record(kF5, RecordType::ProgramOrMedia, {Down(kCalcCode)});
 // What assigning the config.xml combination "17:0,67:0" stores.
-const KeyRecord kCtrlC = Record(kF5, RecordType::Combination, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
-const KeyRecord kCtrlCOnF6 = Record(0x75, RecordType::Combination, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
+const KeyRecord kCtrlC = Record(kF5, RecordType::Combination, {Up(vk::Ctrl, 1), Up(vk::C, 1), Down(vk::Ctrl), Down(vk::C)});
+const KeyRecord kCtrlCOnF6 = Record(vk::F6, RecordType::Combination, {Up(vk::Ctrl, 1), Up(vk::C, 1), Down(vk::Ctrl), Down(vk::C)});
 
 class Assignment : public ::testing::TestWithParam<AssignmentCase> {};
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssignmentCase{"SingleKeyWithoutSteps_FallsThroughToLaterRecords",
                        {Record(kF5, RecordType::SingleKey, {}), Record(kF5, RecordType::SingleKey, {Down('B')})}, "+F5 -F5", "+F5 -F5", "",
                        "+B -B", ""},
-        AssignmentCase{"SingleKeyOnShift_AlsoReleasesShift", {Record(0x10, RecordType::SingleKey, {Down('A')})},
+        AssignmentCase{"SingleKeyOnShift_AlsoReleasesShift", {Record(vk::Shift, RecordType::SingleKey, {Down('A')})},
                        "+Shift -Shift", "+Shift -Shift", "", "+A -A -Shift", ""},
         AssignmentCase{"MediaKey_SendsTheMediaKey", {kMediaVolumeUp}, "+F5 -F5", "+F5 -F5", "",
                        "+VolumeUp -VolumeUp", ""},
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssignmentCase{"UnknownRecordType_PassesTheKey", {Record(kF5, static_cast<RecordType>(7), {Down('A')})}, "+F5 -F5", "",
                        "+F5 -F5", "", ""},
         AssignmentCase{"UnassignedKey_Passes", {kSingleA}, "+B -B", "", "+B -B", "", ""},
-        AssignmentCase{"ExtendedKey_MatchesOnlyTheExtendedRecord", {Record(0x10D, RecordType::SingleKey, {Down('A')})},
+        AssignmentCase{"ExtendedKey_MatchesOnlyTheExtendedRecord", {Record(vk::Enter | vk::kExtended, RecordType::SingleKey, {Down('A')})},
                        "+Enter -Enter +Enter:x -Enter:x", "+Enter:x -Enter:x", "+Enter -Enter",
                        "+A -A", ""},
         AssignmentCase{"InjectedEvents_AreNeverActedOn", {kSingleA}, "+F5:i -F5:i", "",

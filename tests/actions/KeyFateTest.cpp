@@ -32,10 +32,10 @@ KeyRecord Record(int32_t code, RecordType type, std::vector<MacroStep> steps, in
 // playing when that release comes.
 const KeyRecord kClickToStopOnF5 = Record(kF5, RecordType::Macro, {Down('A', 1), Up('A', 1), Down('A', 1), Up('A')}, 1, 1);
 const KeyRecord kSingleBOnF6 = Record(kF6, RecordType::SingleKey, {Down('B')});
-const KeyRecord kVolumeUpOnF6 = Record(kF6, RecordType::ProgramOrMedia, {Down(0xAF)});
+const KeyRecord kVolumeUpOnF6 = Record(kF6, RecordType::ProgramOrMedia, {Down(vk::VolumeUp)});
 const KeyRecord kLaunchOnF6 = Record(kF6, RecordType::ProgramOrMedia, {Down(kCalcCode)});
-const KeyRecord kCtrlCOnF6 = Record(kF6, RecordType::Combination, {Up(17, 1), Up(67, 1), Down(17), Down(67)});
-const KeyRecord kSinglePadEnterOnF6 = Record(kF6, RecordType::SingleKey, {Down(0x10D)});
+const KeyRecord kCtrlCOnF6 = Record(kF6, RecordType::Combination, {Up(vk::Ctrl, 1), Up(vk::C, 1), Down(vk::Ctrl), Down(vk::C)});
+const KeyRecord kSinglePadEnterOnF6 = Record(kF6, RecordType::SingleKey, {Down(vk::Enter | vk::kExtended)});
 
 struct FateCase {
   const char* label;
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "", ""},
         FateCase{"ReleaseWithAltDown_OfAPlainPress_IsTheSameKey", {kSingleBOnF6}, "+F6 -F6:s", "+F6 -F6:s", "",
                  "+B -B"},
-        FateCase{"ExtendedAndPlainKeys_AreTwoKeys", {Record(0x0D, RecordType::SingleKey, {Down('B')})},
+        FateCase{"ExtendedAndPlainKeys_AreTwoKeys", {Record(vk::Enter, RecordType::SingleKey, {Down('B')})},
                  "+Enter +Enter:x -Enter:x -Enter", "+Enter -Enter", "+Enter:x -Enter:x", "+B -B"},
         // The macro editor opens or closes while a key is held.
         FateCase{"SwallowedPress_EditorOpensBeforeRelease_TargetIsStillReleased", {kSingleBOnF6},

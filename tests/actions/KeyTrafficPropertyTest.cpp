@@ -226,7 +226,7 @@ std::string MixedFate(const std::vector<platform::ScriptedHookSource::Delivered>
   std::map<uint32_t, bool> pressSwallowed;  // by key code, while held
   for (const auto& delivered : history) {
     const platform::KBDLLHOOKSTRUCT& event = delivered.event;
-    const uint32_t key = (event.vkCode & 0xFF) | ((event.flags & platform::kLlkhfExtended) ? 0x100 : 0);
+    const uint32_t key = (event.vkCode & 0xFF) | ((event.flags & platform::kLlkhfExtended) ? vk::kExtended : 0);
     const bool down = IsKeyDownMessage(delivered.message);
     const bool up = IsKeyUpMessage(delivered.message);
     if (!down && !up) continue;
@@ -274,7 +274,7 @@ std::string RunCase(uint32_t seed, bool worker = false) {
   const std::vector<uint32_t> held = f.injector.HeldKeys();
   if (!held.empty()) {
     failure += "left held:";
-    for (uint32_t key : held) failure += " " + platform::KeyTrafficName(key & 0xFF) + ((key & 0x100) ? ":x" : "");
+    for (uint32_t key : held) failure += " " + platform::KeyTrafficName(key & 0xFF) + ((key & vk::kExtended) ? ":x" : "");
     failure += "\n";
   }
   if (!f.assignments->Queue().IsEmpty()) failure += "playback did not drain\n";

@@ -6,6 +6,7 @@
 
 #include "actions/KeyAssignments.h"
 #include "macros/KeyboardHook.h"
+#include "platform/VirtualKeys.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/test/KeyTraffic.h"
 #include "platform/test/RecordingInjector.h"
@@ -25,7 +26,7 @@ TEST(LockStep, TheNextKeyPlaysAtOnce_WhileASlowLockHelperRuns) {
   platform::RecordingInjector injector;
   platform::linux_input::LinuxShell shell({"/bin/sh", "-c", "sleep 3"});
   KeyRecord record;
-  record.code = 0x74;
+  record.code = vk::F5;
   record.type = RecordType::Macro;
   record.repeat = 1;
   record.steps = {{LOCK_WORKSTATION_CODE, StepState::Down, 0, {}}, {'A', StepState::Down, 0, {}}, {'A', StepState::Up, 0, {}}};

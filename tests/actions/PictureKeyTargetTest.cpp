@@ -36,7 +36,7 @@ std::vector<PictureKey> ShippedPictureKeys() {
 
 // What the key-traffic notation writes for a key id sent as a key.
 std::string SentAs(int32_t id) {
-  return platform::KeyTrafficName(static_cast<uint32_t>(id) & 0xFF) + ((id & 0x100) ? ":x" : "");
+  return platform::KeyTrafficName(static_cast<uint32_t>(id) & 0xFF) + ((id & vk::kExtended) ? ":x" : "");
 }
 
 TEST(PictureKeyTarget, EveryKeyOfTheShippedPicture_IsSentAsItself) {
@@ -45,7 +45,7 @@ TEST(PictureKeyTarget, EveryKeyOfTheShippedPicture_IsSentAsItself) {
   int extended = 0;
   for (const PictureKey& key : keys) {
     SCOPED_TRACE(testing::Message() << "key id 0x" << std::hex << key.id);
-    extended += (key.id & 0x100) ? 1 : 0;
+    extended += (key.id & vk::kExtended) ? 1 : 0;
     test::TempDir dir;
     AssignmentFixture f;
     // What the editor leaves behind when this key was captured on its
@@ -79,7 +79,7 @@ TEST(PictureKeyTarget, EveryKeyOfTheShippedPicture_IsSentAsItself) {
     ASSERT_EQ(sent.size(), 2u);
     for (const platform::InjectedEvent& event : sent) {
       EXPECT_EQ(event.vk, key.id & 0xFF);
-      EXPECT_EQ((event.flags & platform::kKeyEventFExtendedKey) != 0, (key.id & 0x100) != 0);
+      EXPECT_EQ((event.flags & platform::kKeyEventFExtendedKey) != 0, (key.id & vk::kExtended) != 0);
       EXPECT_EQ(event.scan, platform::TestScanCode(key.id & 0xFF));
     }
     EXPECT_TRUE(f.injector.HeldKeys().empty());

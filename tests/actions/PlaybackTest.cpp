@@ -162,7 +162,7 @@ TEST(Playback, LockStep_LocksTheWorkstationAndPlaysTheNextStepAtOnce) {
 
 TEST(Playback, WindowsKeys_AreSentAsExtendedKeys) {
   AssignmentFixture f;
-  AssignMacro(f, {Down(0x5B), Up(0x5B), Down(0x5C), Up(0x5C)});
+  AssignMacro(f, {Down(vk::LeftWin), Up(vk::LeftWin), Down(vk::RightWin), Up(vk::RightWin)});
   f.Feed("+F5 -F5");
   f.PlayAll();
   EXPECT_EQ(f.Injected(), "+WinLeft:x -WinLeft:x +WinRight:x -WinRight:x");
@@ -199,7 +199,7 @@ TEST(Playback, ClickToStopRelease_EndsAMillionRepeatsAtOnce) {
   record.type = RecordType::Macro;
   record.repeat = 1000000;
   record.mode = 1;
-  record.steps = {Down(0xA2, 1), Down('C', 1), Up('C', 1), Up(0xA2, 1)};
+  record.steps = {Down(vk::LeftCtrl, 1), Down('C', 1), Up('C', 1), Up(vk::LeftCtrl, 1)};
   f.Assign(record);
   f.Feed("+F5 -F5");
   ASSERT_TRUE(f.injector.WaitForCount(10, 5s));  // past the first copy
@@ -243,7 +243,7 @@ TEST(Playback, EachMacroKeyHasItsOwnBound) {
   AssignmentFixture f;
   AssignMacro(f, {Down('A'), Up('A')});
   KeyRecord other;
-  other.code = 0x75;  // F6
+  other.code = vk::F6;
   other.type = RecordType::Macro;
   other.repeat = 3;
   other.steps = {Down('B'), Up('B')};
@@ -277,7 +277,7 @@ TEST(Playback, StopPlayback_EndsWhatPlaysAndWhatWaits_AndTheKeyPlaysAgainAfterwa
 TEST(Playback, StoppingTheWorkerMidMacro_ReleasesTheKeysItHeld) {
   AssignmentFixture f;
   f.StartWorker();
-  AssignMacro(f, {Down(0xA2), Down('C', 5000), Up('C'), Up(0xA2)});
+  AssignMacro(f, {Down(vk::LeftCtrl), Down('C', 5000), Up('C'), Up(vk::LeftCtrl)});
   f.Feed("+F5 -F5");
   ASSERT_TRUE(f.injector.WaitForCount(2, 5s));
   f.thread.Stop();
@@ -290,7 +290,7 @@ TEST(Playback, EndingTheProgramWithAMappedKeyDown_ReleasesTheSentKey) {
   KeyRecord single;
   single.code = kF5;
   single.type = RecordType::SingleKey;
-  single.steps = {Down(0xA0)};
+  single.steps = {Down(vk::LeftShift)};
   f.Assign(single);
   f.Feed("+F5");
   f.assignments.reset();

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/VirtualKeys.h"
+
 namespace keyloom {
 namespace {
 
@@ -20,24 +22,28 @@ TEST(KeyNameTable, HasEveryRowOnce) {
 // The rows as the recorder must show them, in table order, written down
 // here on their own so that any changed, moved or lost row fails.
 const KeyNameRow kExpectedRows[] = {
-    {0x1B, L"Esc"}, {0x70, L"F1"}, {0x71, L"F2"}, {0x72, L"F3"}, {0x73, L"F4"}, {0x74, L"F5"}, {0x75, L"F6"},
-    {0x76, L"F7"}, {0x77, L"F8"}, {0x78, L"F9"}, {0x79, L"F10"}, {0x7A, L"F11"}, {0x7B, L"F12"},
-    {0x2C, L"PrintScreen"}, {0x91, L"ScrollLock"}, {0x13, L"Pause"}, {0xC0, L"~"}, {0x31, L"1"}, {0x32, L"2"},
-    {0x33, L"3"}, {0x34, L"4"}, {0x35, L"5"}, {0x36, L"6"}, {0x37, L"7"}, {0x38, L"8"}, {0x39, L"9"},
-    {0x30, L"0"}, {0xBD, L"-"}, {0xBB, L"="}, {0x08, L"Backspace"}, {0x2D, L"Insert"}, {0x24, L"Home"},
-    {0x21, L"PageUp"}, {0x90, L"NumLock"}, {0x6F, L"Pad /"}, {0x6A, L"Pad *"}, {0x6D, L"Pad -"},
-    {0x09, L"Tab"}, {0x51, L"Q"}, {0x57, L"W"}, {0x45, L"E"}, {0x52, L"R"}, {0x54, L"T"}, {0x59, L"Y"},
-    {0x55, L"U"}, {0x49, L"I"}, {0x4F, L"O"}, {0x50, L"P"}, {0xDB, L"["}, {0xDD, L"]"}, {0xDC, L"\\"},
-    {0x2E, L"Delete"}, {0x23, L"End"}, {0x22, L"PageDown"}, {0x67, L"Pad 7"}, {0x68, L"Pad 8"},
-    {0x69, L"Pad 9"}, {0x6B, L"Pad +"}, {0x14, L"CapsLock"}, {0x41, L"A"}, {0x53, L"S"}, {0x44, L"D"},
-    {0x46, L"F"}, {0x47, L"G"}, {0x48, L"H"}, {0x4A, L"J"}, {0x4B, L"K"}, {0x4C, L"L"}, {0xBA, L";"},
-    {0xDE, L"\u2018"}, {0x0D, L"Enter"}, {0x64, L"Pad 4"}, {0x65, L"Pad 5"}, {0x66, L"Pad 6"},
-    {0xA0, L"ShiftLeft"}, {0x5A, L"Z"}, {0x58, L"X"}, {0x43, L"C"}, {0x56, L"V"}, {0x42, L"B"}, {0x4E, L"N"},
-    {0x4D, L"M"}, {0xBC, L","}, {0xBE, L"."}, {0xBF, L"/"}, {0xA1, L"ShiftRight"}, {0x26, L"ArrowUp"},
-    {0x61, L"Pad 1"}, {0x62, L"Pad 2"}, {0x63, L"Pad 3"}, {0x10D, L"Pad Enter"}, {0xA2, L"CtrlLeft"},
-    {0x5B, L"WinLeft"}, {0xA4, L"AltLeft"}, {0x20, L"SpaceBar"}, {0xA5, L"AltRight"}, {0x5C, L"WinRight"},
-    {0x5D, L"App"}, {0xA3, L"CtrlRight"}, {0x25, L"ArrowLeft"}, {0x28, L"ArrowDown"}, {0x27, L"ArrowRight"},
-    {0x60, L"Pad 0"}, {0x6E, L"Pad ."}, {0x0C, L"Clear/Pad 5"},
+    {vk::Escape, L"Esc"}, {vk::F1, L"F1"}, {vk::F2, L"F2"}, {vk::F3, L"F3"}, {vk::F4, L"F4"}, {vk::F5, L"F5"},
+    {vk::F6, L"F6"}, {vk::F7, L"F7"}, {vk::F8, L"F8"}, {vk::F9, L"F9"}, {vk::F10, L"F10"}, {vk::F11, L"F11"},
+    {vk::F12, L"F12"}, {vk::PrintScreen, L"PrintScreen"}, {vk::ScrollLock, L"ScrollLock"}, {vk::Pause, L"Pause"},
+    {vk::Grave, L"~"}, {vk::Digit1, L"1"}, {vk::Digit2, L"2"}, {vk::Digit3, L"3"}, {vk::Digit4, L"4"},
+    {vk::Digit5, L"5"}, {vk::Digit6, L"6"}, {vk::Digit7, L"7"}, {vk::Digit8, L"8"}, {vk::Digit9, L"9"},
+    {vk::Digit0, L"0"}, {vk::Minus, L"-"}, {vk::Equals, L"="}, {vk::Backspace, L"Backspace"}, {vk::Insert, L"Insert"},
+    {vk::Home, L"Home"}, {vk::PageUp, L"PageUp"}, {vk::NumLock, L"NumLock"}, {vk::PadDivide, L"Pad /"},
+    {vk::PadMultiply, L"Pad *"}, {vk::PadSubtract, L"Pad -"}, {vk::Tab, L"Tab"}, {vk::Q, L"Q"}, {vk::W, L"W"},
+    {vk::E, L"E"}, {vk::R, L"R"}, {vk::T, L"T"}, {vk::Y, L"Y"}, {vk::U, L"U"}, {vk::I, L"I"}, {vk::O, L"O"},
+    {vk::P, L"P"}, {vk::LeftBracket, L"["}, {vk::RightBracket, L"]"}, {vk::Backslash, L"\\"}, {vk::Delete, L"Delete"},
+    {vk::End, L"End"}, {vk::PageDown, L"PageDown"}, {vk::Pad7, L"Pad 7"}, {vk::Pad8, L"Pad 8"}, {vk::Pad9, L"Pad 9"},
+    {vk::PadAdd, L"Pad +"}, {vk::CapsLock, L"CapsLock"}, {vk::A, L"A"}, {vk::S, L"S"}, {vk::D, L"D"}, {vk::F, L"F"},
+    {vk::G, L"G"}, {vk::H, L"H"}, {vk::J, L"J"}, {vk::K, L"K"}, {vk::L, L"L"}, {vk::Semicolon, L";"},
+    {vk::Apostrophe, L"\u2018"}, {vk::Enter, L"Enter"}, {vk::Pad4, L"Pad 4"}, {vk::Pad5, L"Pad 5"},
+    {vk::Pad6, L"Pad 6"}, {vk::LeftShift, L"ShiftLeft"}, {vk::Z, L"Z"}, {vk::X, L"X"}, {vk::C, L"C"}, {vk::V, L"V"},
+    {vk::B, L"B"}, {vk::N, L"N"}, {vk::M, L"M"}, {vk::Comma, L","}, {vk::Period, L"."}, {vk::Slash, L"/"},
+    {vk::RightShift, L"ShiftRight"}, {vk::Up, L"ArrowUp"}, {vk::Pad1, L"Pad 1"}, {vk::Pad2, L"Pad 2"},
+    {vk::Pad3, L"Pad 3"}, {vk::Enter | vk::kExtended, L"Pad Enter"}, {vk::LeftCtrl, L"CtrlLeft"},
+    {vk::LeftWin, L"WinLeft"}, {vk::LeftAlt, L"AltLeft"}, {vk::Space, L"SpaceBar"}, {vk::RightAlt, L"AltRight"},
+    {vk::RightWin, L"WinRight"}, {vk::Menu, L"App"}, {vk::RightCtrl, L"CtrlRight"}, {vk::Left, L"ArrowLeft"},
+    {vk::Down, L"ArrowDown"}, {vk::Right, L"ArrowRight"}, {vk::Pad0, L"Pad 0"}, {vk::PadDecimal, L"Pad ."},
+    {vk::Clear, L"Clear/Pad 5"},
 };
 
 TEST(KeyNameTable, EveryRowHasItsCodeAndNameInOrder) {
@@ -64,7 +70,7 @@ std::string LowerUtf8(const wchar_t* name) {
 
 TEST(KeyNameTable, EveryNameLeadsBackToItsCode) {
   for (const KeyNameRow& row : kExpectedRows) {
-    const bool extended = (row.code & 0x100) != 0;
+    const bool extended = (row.code & vk::kExtended) != 0;
     const wchar_t* name = LookupKeyName(row.code & 0xFF, extended);
     ASSERT_NE(name, nullptr) << std::hex << row.code;
     EXPECT_EQ(std::wstring(name), std::wstring(row.name));
@@ -98,17 +104,17 @@ TEST_P(LookupKeyNameTest, NamesTheKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyNameTable, LookupKeyNameTest,
-    ::testing::Values(LookupCase{"MainEnter", 0x0D, false, L"Enter"},
-                      LookupCase{"PadEnter", 0x0D, true, L"Pad Enter"},
-                      LookupCase{"ExtendedInsertFallsBackToPlainRow", 0x2D, true, L"Insert"},
-                      LookupCase{"ExtendedArrow", 0x26, true, L"ArrowUp"},
-                      LookupCase{"ShiftLeft", 0xA0, false, L"ShiftLeft"},
-                      LookupCase{"Quote", 0xDE, false, L"\u2018"},
-                      LookupCase{"Backslash", 0xDC, false, L"\\"},
-                      LookupCase{"Clear", 0x0C, false, L"Clear/Pad 5"},
-                      LookupCase{"LastLetterRow", 0x4D, false, L"M"},
-                      LookupCase{"F13HasNoName", 0x7C, false, nullptr},
-                      LookupCase{"MediaKeyHasNoName", 0xAF, false, nullptr},
+    ::testing::Values(LookupCase{"MainEnter", vk::Enter, false, L"Enter"},
+                      LookupCase{"PadEnter", vk::Enter, true, L"Pad Enter"},
+                      LookupCase{"ExtendedInsertFallsBackToPlainRow", vk::Insert, true, L"Insert"},
+                      LookupCase{"ExtendedArrow", vk::Up, true, L"ArrowUp"},
+                      LookupCase{"ShiftLeft", vk::LeftShift, false, L"ShiftLeft"},
+                      LookupCase{"Quote", vk::Apostrophe, false, L"\u2018"},
+                      LookupCase{"Backslash", vk::Backslash, false, L"\\"},
+                      LookupCase{"Clear", vk::Clear, false, L"Clear/Pad 5"},
+                      LookupCase{"LastLetterRow", vk::M, false, L"M"},
+                      LookupCase{"F13HasNoName", vk::F13, false, nullptr},
+                      LookupCase{"MediaKeyHasNoName", vk::VolumeUp, false, nullptr},
                       LookupCase{"Zero", 0x00, false, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -9,6 +9,7 @@
 
 #include "config/XmlLookup.h"
 #include "macros/KeyboardHook.h"
+#include "platform/VirtualKeys.h"
 #include "platform/test/ScriptedHookSource.h"
 
 namespace keyloom {
@@ -157,20 +158,20 @@ TEST(MacroRecorder, NoGroupShown_ConsumesWithoutRecording) {
 TEST(MacroRecorder, SingleKeyPage_CapturesPressesOfKeysThePictureShows) {
   RecorderFixture f;
   f.editor.page = 1;
-  f.editor.pictureKeys[0x41] = L"A key";
+  f.editor.pictureKeys[vk::A] = L"A key";
   ScriptedHookSource::FeedResult result = f.Feed("+A -A");
   EXPECT_EQ(result.swallowed, "+A");
   EXPECT_EQ(result.passed, "-A");
-  EXPECT_EQ(f.library.skcode, 0x41);
+  EXPECT_EQ(f.library.skcode, int32_t{vk::A});
   EXPECT_EQ(f.editor.singleKeyText, L"A key");
-  EXPECT_EQ(f.editor.singleKeyData, 0x41u);
+  EXPECT_EQ(f.editor.singleKeyData, vk::A);
 }
 
 TEST(MacroRecorder, SingleKeyPage_KeyMissingFromPicture_KeepsTheTextAndClearsTheData) {
   RecorderFixture f;
   f.editor.page = 1;
   EXPECT_EQ(f.Feed("+F5:s").swallowed, "+F5:s");
-  EXPECT_EQ(f.library.skcode, 0x74);
+  EXPECT_EQ(f.library.skcode, int32_t{vk::F5});
   EXPECT_EQ(f.editor.singleKeyText, L"old");
   EXPECT_EQ(f.editor.singleKeyData, 0u);
 }

@@ -133,8 +133,8 @@ TEST(LowLevelKeyRulesTest, EveryRecordsKeyCode_MakesTheSameRecordAgain) {
 TEST(LowLevelKeyRulesTest, AltHeldOnOneSource_MakesKeyOfAnotherSourceASystemKey) {
   LowLevelKeyRules rules;
   LowLevelKey key;
-  rules.Make(0xA4, true, 0, true, &key, /*source=*/1);
-  ASSERT_TRUE(rules.Make(0x1AF /* volume up */, true, 0, true, &key, /*source=*/2));
+  rules.Make(vk::LeftAlt, true, 0, true, &key, /*source=*/1);
+  ASSERT_TRUE(rules.Make(vk::VolumeUp | vk::kExtended, true, 0, true, &key, /*source=*/2));
   EXPECT_EQ(key.message, kWmSysKeyDown);
   EXPECT_NE(key.event.flags & kLlkhfAltDown, 0u);
 }
@@ -142,15 +142,15 @@ TEST(LowLevelKeyRulesTest, AltHeldOnOneSource_MakesKeyOfAnotherSourceASystemKey)
 TEST(LowLevelKeyRulesTest, ForgetSource_DropsOnlyTheModifiersItHeld) {
   LowLevelKeyRules rules;
   LowLevelKey key;
-  rules.Make(0xA4, true, 0, true, &key, 1);
-  rules.Make(0xA2, true, 0, true, &key, 2);
+  rules.Make(vk::LeftAlt, true, 0, true, &key, 1);
+  rules.Make(vk::LeftCtrl, true, 0, true, &key, 2);
   rules.Forget(1);
-  ASSERT_TRUE(rules.Make(0x41, true, 0, true, &key, 2));
+  ASSERT_TRUE(rules.Make(vk::A, true, 0, true, &key, 2));
   EXPECT_EQ(key.message, kWmKeyDown);
   EXPECT_EQ(key.event.flags & kLlkhfAltDown, 0u);
   rules.Forget(2);
-  rules.Make(0x1A5, true, 0, true, &key, 3);
-  ASSERT_TRUE(rules.Make(0x41, true, 0, true, &key, 3));
+  rules.Make(vk::RightAlt | vk::kExtended, true, 0, true, &key, 3);
+  ASSERT_TRUE(rules.Make(vk::A, true, 0, true, &key, 3));
   EXPECT_EQ(key.message, kWmSysKeyDown);  // Ctrl went with source 2
 }
 

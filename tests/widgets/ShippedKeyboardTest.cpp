@@ -5,6 +5,7 @@
 
 #include "macros/KeyNameTable.h"
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "ui/toolkit/ResourceProvider.h"
 #include "widgets/KeyboardPictureFixture.h"
 #include "support/TestPaths.h"
@@ -24,7 +25,7 @@ const KeyRow* HookRowOf(int32_t id) {
   const KeyRow* rows = KeyRows(&count);
   for (int i = 0; i < count; ++i) {
     const KeyRow& row = rows[i];
-    if (row.vk + (row.extended ? 0x100 : 0) == id && FindKeyByEvdev(row.evdev) == &row) return &row;
+    if (KeyCodeOf(row) == id && FindKeyByEvdev(row.evdev) == &row) return &row;
   }
   return nullptr;
 }
@@ -50,7 +51,7 @@ TEST_F(ShippedKeyboard, EveryKeyIsOneTheHookReportsUnderTheRecordersName) {
     ASSERT_GE(key.id, 0);
     ASSERT_LT(key.id, 0x200);
     EXPECT_NE(HookRowOf(key.id), nullptr);
-    const wchar_t* name = LookupKeyName(key.id & 0xFF, (key.id & 0x100) != 0);
+    const wchar_t* name = LookupKeyName(key.id & 0xFF, (key.id & vk::kExtended) != 0);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(key.name, name);
   }

@@ -81,7 +81,7 @@ TEST_P(HookFate, KeyKeepsOneFate_NothingLeaksOrSticks_AssignmentRunsAtMostOnce) 
   record.code = static_cast<int32_t>(vk::F5);
   record.type = RecordType::Macro;
   record.repeat = 1;
-  record.steps = {MacroStep{0x42, StepState::Down, 0, {}}, MacroStep{0x42, StepState::Up, 0, {}}};
+  record.steps = {MacroStep{vk::B, StepState::Down, 0, {}}, MacroStep{vk::B, StepState::Up, 0, {}}};
   records.records.push_back(record);
   MacroLibrary library;
   DeviceConfig config;

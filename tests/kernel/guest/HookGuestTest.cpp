@@ -15,6 +15,7 @@
 #include "kernel/guest/VirtualInput.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyboardHookSource.h"
+#include "platform/VirtualKeys.h"
 #include "platform/linux/EvdevHookSource.h"
 
 namespace keyloom::kernel_test {
@@ -109,7 +110,7 @@ TEST_F(EvdevHook, KeyEvents_ArriveAsLowLevelRecords) {
 TEST_F(EvdevHook, UnswallowedKeys_LeaveThroughTheClone_SwallowedOnesDoNot) {
   TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
-  Install([](uint32_t vk) { return vk == 0x42; });  // B
+  Install([](uint32_t code) { return code == vk::B; });
   NodeReader clone(CloneNode(keyboard));
   ASSERT_TRUE(clone.Ok());
   keyboard.Tap(KEY_A);
@@ -242,8 +243,8 @@ TEST_F(EvdevHook, KeysInjectedByKeyloom_NeverReachTheHook) {
     seen_.clear();
     auto injector = platform::CreateKeyInjector(hook);
     ASSERT_NE(injector, nullptr);
-    injector->KeybdEvent(0x41, 0x1E, 0, platform::kKeyloomExtraInfo);
-    injector->KeybdEvent(0x41, 0x1E, platform::kKeyEventFKeyUp, platform::kKeyloomExtraInfo);
+    injector->KeybdEvent(vk::A, 0x1E, 0, platform::kKeyloomExtraInfo);
+    injector->KeybdEvent(vk::A, 0x1E, platform::kKeyEventFKeyUp, platform::kKeyloomExtraInfo);
     keyboard.Tap(KEY_B);  // a real key after them, as a marker
     ASSERT_TRUE(WaitSeen(2));
     EXPECT_EQ(seen_, (std::vector<std::string>{"DOWN 42 30", "UP 42 30 up"}));

@@ -10,6 +10,7 @@
 
 #include "kernel/guest/VirtualInput.h"
 #include "platform/KeyInjector.h"
+#include "platform/VirtualKeys.h"
 #include "platform/linux/UinputKeyInjector.h"
 
 namespace keyloom::kernel_test {
@@ -30,19 +31,19 @@ TEST(UinputInjector, InjectedKeys_ComeOutOfTheVirtualKeyboard) {
   ASSERT_NE(injector, nullptr);
   NodeReader reader(InjectorNode());
   ASSERT_TRUE(reader.Ok());
-  auto send = [&](uint8_t vk, uint32_t flags) {
-    injector->KeybdEvent(vk, static_cast<uint8_t>(injector->MapVirtualKeyCode(vk, 0)), flags,
+  auto send = [&](uint8_t code, uint32_t flags) {
+    injector->KeybdEvent(code, static_cast<uint8_t>(injector->MapVirtualKeyCode(code, 0)), flags,
                          kKeyloomExtraInfo);
   };
-  send(0x41, 0);                                      // A
-  send(0x41, kKeyEventFKeyUp);
-  send(0x11, kKeyEventFExtendedKey);                  // right Ctrl
-  send(0x11, kKeyEventFExtendedKey | kKeyEventFKeyUp);
-  send(0xAF, 0);                                      // volume up
-  send(0xAF, 0);                                      // held: a fresh press
-  send(0xAF, kKeyEventFKeyUp);
-  send(0xAF, kKeyEventFKeyUp);                        // not held: nothing
-  send(0xFF, 0);                                      // no such key: nothing
+  send(vk::A, 0);
+  send(vk::A, kKeyEventFKeyUp);
+  send(vk::Ctrl, kKeyEventFExtendedKey);               // right Ctrl
+  send(vk::Ctrl, kKeyEventFExtendedKey | kKeyEventFKeyUp);
+  send(vk::VolumeUp, 0);
+  send(vk::VolumeUp, 0);                               // held: a fresh press
+  send(vk::VolumeUp, kKeyEventFKeyUp);
+  send(vk::VolumeUp, kKeyEventFKeyUp);                 // not held: nothing
+  send(0xFF, 0);                                       // no such key: nothing
   EXPECT_EQ(reader.KeysUntilQuiet(300ms), "+30 -30 +97 -97 +115 -115 +115 -115");
 }
 
@@ -51,10 +52,10 @@ TEST(UinputInjector, KeysHeldWhenDestroyed_AreReleased) {
   ASSERT_NE(injector, nullptr);
   NodeReader reader(InjectorNode());
   ASSERT_TRUE(reader.Ok());
-  injector->KeybdEvent(0xA0, 0x2A, 0, kKeyloomExtraInfo);  // left Shift
-  injector->KeybdEvent(0x42, 0x30, 0, kKeyloomExtraInfo);  // B
-  injector->KeybdEvent(0x42, 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
-  injector->KeybdEvent(0x43, 0x2E, 0, kKeyloomExtraInfo);  // C
+  injector->KeybdEvent(vk::LeftShift, 0x2A, 0, kKeyloomExtraInfo);
+  injector->KeybdEvent(vk::B, 0x30, 0, kKeyloomExtraInfo);
+  injector->KeybdEvent(vk::B, 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
+  injector->KeybdEvent(vk::C, 0x2E, 0, kKeyloomExtraInfo);
   EXPECT_EQ(reader.KeysUntilQuiet(300ms), "+42 +48 -48 +46");
   // The releases must be read before the node goes away, so read them while
   // the injector is being destroyed.
@@ -96,9 +97,9 @@ TEST(UinputInjector, AccessDenied_GivesNoInjector_AndNamesTheRulesFile) {
 TEST(UinputInjector, MapVirtualKey_GivesSetOneScanCodes) {
   auto injector = platform::CreateKeyInjector();
   ASSERT_NE(injector, nullptr);
-  EXPECT_EQ(injector->MapVirtualKeyCode(0x41, 0), 0x1Eu);
-  EXPECT_EQ(injector->MapVirtualKeyCode(0x10, 0), 0x2Au);
-  EXPECT_EQ(injector->MapVirtualKeyCode(0x41, 1), 0u);
+  EXPECT_EQ(injector->MapVirtualKeyCode(vk::A, 0), 0x1Eu);
+  EXPECT_EQ(injector->MapVirtualKeyCode(vk::Shift, 0), 0x2Au);
+  EXPECT_EQ(injector->MapVirtualKeyCode(vk::A, 1), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "platform/ExecutableFolder.h"
@@ -15,6 +16,7 @@ struct FolderNameCase {
   std::string folder;  // inside a temporary folder
   bool aliased;        // whether Qt must be given an alias
 };
+std::ostream& operator<<(std::ostream& os, const FolderNameCase& c) { return os << c.name; }
 
 class TextSafeFolder : public testing::TestWithParam<FolderNameCase> {};
 

@@ -34,7 +34,7 @@ class HookDispatcherTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
-    static char name[] = "linux_input_tests";
+    static char name[] = "platform_linux_tests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
   }

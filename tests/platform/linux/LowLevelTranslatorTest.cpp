@@ -43,28 +43,18 @@ struct TranslateCase {
 };
 std::ostream& operator<<(std::ostream& os, const TranslateCase& c) { return os << c.name; }
 
-// The rules themselves (Alt, F10, the keypad, the generic modifiers) are
-// the portable LowLevelKeyRules' and tested there, on key codes; these
-// sequences check that evdev codes reach them as the right keys.
+// The rules themselves (Alt, F10, the keypad, the generic modifiers, sources)
+// are the portable LowLevelKeyRules' and tested there, on key codes. The
+// translator adds the evdev side: each code becomes its key through the key
+// table (EveryTableKey_ReportsTheRowOfItsEvdevCode below), the event's value
+// becomes down or up, and codes without a key stay out. These sequences show
+// the rules applied to what it translates.
 const TranslateCase kCases[] = {
-    {"PlainKey_IsKeyDownAndUp", {{KEY_A, 1}, {KEY_A, 0}}, true,
-     {"DOWN 41 1E", "UP 41 1E up"}},
     {"AutoRepeat_IsAnotherKeyDown", {{KEY_A, 1}, {KEY_A, 2}, {KEY_A, 2}, {KEY_A, 0}}, true,
      {"DOWN 41 1E", "DOWN 41 1E", "DOWN 41 1E", "UP 41 1E up"}},
-    {"ExtendedKey_CarriesExtendedFlag", {{KEY_RIGHT, 1}, {KEY_RIGHT, 0}}, true,
-     {"DOWN 27 4D ext", "UP 27 4D ext up"}},
     {"KeyWithAltHeld_IsSystemKeyWithAltFlag",
      {{KEY_LEFTALT, 1}, {KEY_TAB, 1}, {KEY_TAB, 0}, {KEY_LEFTALT, 0}}, true,
      {"SYSDOWN A4 38 alt", "SYSDOWN 09 0F alt", "SYSUP 09 0F alt up", "UP A4 38 up"}},
-    {"RightAltCombination_IsExtendedSystemKey",
-     {{KEY_RIGHTALT, 1}, {KEY_F4, 1}, {KEY_F4, 0}, {KEY_RIGHTALT, 0}}, true,
-     {"SYSDOWN A5 38 ext alt", "SYSDOWN 73 3E alt", "SYSUP 73 3E alt up", "UP A5 38 ext up"}},
-    {"CtrlAlt_IsNotSystemButKeepsAltFlag",
-     {{KEY_LEFTCTRL, 1}, {KEY_LEFTALT, 1}, {KEY_DELETE, 1}, {KEY_DELETE, 0}}, true,
-     {"DOWN A2 1D", "DOWN A4 38 alt", "DOWN 2E 53 ext alt", "UP 2E 53 ext alt up"}},
-    {"F10Alone_IsSystemKey", {{KEY_F10, 1}, {KEY_F10, 0}}, true,
-     {"SYSDOWN 79 44", "SYSUP 79 44 up"}},
-    {"KeypadEnter_IsExtendedReturn", {{KEY_KPENTER, 1}}, true, {"DOWN 0D 1C ext"}},
     {"KeypadWithNumLockOff_IsNavigation", {{KEY_KP7, 1}, {KEY_KP7, 0}}, false,
      {"DOWN 24 47", "UP 24 47 up"}},
     {"UnknownKey_IsNotTranslated", {{BTN_LEFT, 1}, {KEY_A, 1}}, true, {"DOWN 41 1E"}},
@@ -118,15 +108,6 @@ TEST(LowLevelTranslatorTest, EveryTableKey_ReportsTheRowOfItsEvdevCode) {
           << "evdev " << evdev << " numlock " << numLock;
     }
   }
-}
-
-TEST(LowLevelTranslatorTest, AltHeldOnOneSource_MakesKeyOfAnotherSourceASystemKey) {
-  LowLevelTranslator translator;
-  LowLevelKey key;
-  translator.Translate(KEY_LEFTALT, 1, 0, true, &key, /*source=*/1);
-  ASSERT_TRUE(translator.Translate(KEY_VOLUMEUP, 1, 0, true, &key, /*source=*/2));
-  EXPECT_EQ(key.message, kWmSysKeyDown);
-  EXPECT_NE(key.event.flags & kLlkhfAltDown, 0u);
 }
 
 TEST(LowLevelTranslatorTest, ForgetSource_DropsOnlyTheModifiersItHeld) {

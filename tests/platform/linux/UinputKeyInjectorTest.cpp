@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "platform/linux/RecordingKeyOutput.h"
 #include "support/TestPaths.h"
 
@@ -128,9 +129,9 @@ TEST(UinputKeyInjector, Destroyed_ReleasesWhatItsOwnDeviceHolds_LeavesTheClonesA
   std::string own;
   {
     UinputKeyInjector injector(&clones, std::make_unique<KeptOutput>(Range(1, 248), &own));
-    injector.KeybdEvent(0xAF, 0, 0, kKeyloomExtraInfo);  // own device
+    injector.KeybdEvent(vk::VolumeUp, 0, 0, kKeyloomExtraInfo);  // own device
     clones.order = {0};
-    injector.KeybdEvent(0x41, 0, 0, kKeyloomExtraInfo);  // main clone
+    injector.KeybdEvent(vk::A, 0, 0, kKeyloomExtraInfo);  // main clone
   }
   EXPECT_EQ(own, "+115 | -115");
   EXPECT_EQ(clones.main->Frames(), "+30");
@@ -150,7 +151,7 @@ std::vector<int> ShippedPictureKeyIds() {
 }
 
 // A single-key target is sent as its virtual key with the extended flag for
-// ids with 0x100: on Linux that must press the very key the hook reports
+// ids with kExtended: on Linux that must press the very key the hook reports
 // under that id (the right Ctrl, not the left; the keypad's Enter, not the
 // main one), and release it again.
 TEST(UinputKeyInjector, EveryPictureKeyWithItsExtendedFlag_PressesTheKeyTheHookReportsAsIt) {
@@ -162,7 +163,7 @@ TEST(UinputKeyInjector, EveryPictureKeyWithItsExtendedFlag_PressesTheKeyTheHookR
     RecordingKeyOutput* own = ownOutput.get();
     UinputKeyInjector injector(nullptr, std::move(ownOutput));
     const auto vk = static_cast<uint8_t>(id & 0xFF);
-    const uint32_t extended = (id & 0x100) ? kKeyEventFExtendedKey : 0;
+    const uint32_t extended = (id & vk::kExtended) ? kKeyEventFExtendedKey : 0;
     injector.KeybdEvent(vk, 0, extended, kKeyloomExtraInfo);
     injector.KeybdEvent(vk, 0, extended | kKeyEventFKeyUp, kKeyloomExtraInfo);
 
@@ -170,15 +171,15 @@ TEST(UinputKeyInjector, EveryPictureKeyWithItsExtendedFlag_PressesTheKeyTheHookR
     ASSERT_NE(evdev, 0);
     const KeyRow* reported = FindKeyByEvdev(evdev);
     ASSERT_NE(reported, nullptr);
-    EXPECT_EQ(reported->vk + (reported->extended ? 0x100 : 0), id);
+    EXPECT_EQ(KeyCodeOf(*reported), id);
     EXPECT_EQ(own->Frames(), "+" + std::to_string(evdev) + " | -" + std::to_string(evdev));
   }
 }
 
 TEST(UinputKeyInjector, MapVirtualKey_GivesSetOneScanCodes) {
   UinputKeyInjector injector;
-  EXPECT_EQ(injector.MapVirtualKeyCode(0x41, kMapVkVkToVsc), 0x1Eu);
-  EXPECT_EQ(injector.MapVirtualKeyCode(0x41, 1), 0u);
+  EXPECT_EQ(injector.MapVirtualKeyCode(vk::A, kMapVkVkToVsc), 0x1Eu);
+  EXPECT_EQ(injector.MapVirtualKeyCode(vk::A, 1), 0u);
 }
 
 }  // namespace

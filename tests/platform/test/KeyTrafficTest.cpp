@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/KeyInjector.h"
+#include "platform/VirtualKeys.h"
 #include "platform/test/KeyTraffic.h"
 #include "platform/test/ScriptedHookSource.h"
 
@@ -50,7 +51,7 @@ TEST(KeyTraffic, ParsesEventsWaitsAndFlags) {
   EXPECT_EQ(parsed.items[0].event.flags, kLlkhfExtended);
   EXPECT_EQ(parsed.items[1].waitMs, 150);
   EXPECT_EQ(parsed.items[2].message, kWmSysKeyUp);
-  EXPECT_EQ(parsed.items[2].event.vkCode, 0x41u);
+  EXPECT_EQ(parsed.items[2].event.vkCode, vk::A);
   EXPECT_EQ(parsed.items[2].event.dwExtraInfo, kKeyloomExtraInfo);
   EXPECT_EQ(parsed.items[3].message, 0u);
   EXPECT_TRUE(ParseKeyTraffic("").ok());

@@ -29,7 +29,7 @@ class VirtualKeyboardHotplug : public VirtualKeyboardFixture {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
-    static char name[] = "hid_platform_tests";
+    static char name[] = "platform_virtual_tests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
   }

@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 void EnsureApplication() {
   static int argc = 1;
-  static char name[] = "hid_platform_tests";
+  static char name[] = "platform_virtual_tests";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/VirtualKeys.h"
 #include "platform/virtual/VirtualHidPlatform.h"
 #include "platform/virtual/VirtualKeyboard.h"
 #include "support/TempDir.h"
@@ -65,8 +66,8 @@ TEST(VirtualKeyboardLog, AppendsOneTimedLinePerReceivedReport) {
 }
 
 TEST(VirtualKeyboardLog, FormatsOneLinePerKeyEvent) {
-  EXPECT_EQ(VirtualKeyboardLog::FormatKeyLine(5312050, 0x41, true, "passed"), "5312050 key down 0x41 passed\n");
-  EXPECT_EQ(VirtualKeyboardLog::FormatKeyLine(7, 0x10D, false, "injected"), "7 key up 0x10d injected\n");
+  EXPECT_EQ(VirtualKeyboardLog::FormatKeyLine(5312050, vk::A, true, "passed"), "5312050 key down 0x41 passed\n");
+  EXPECT_EQ(VirtualKeyboardLog::FormatKeyLine(7, vk::Enter | vk::kExtended, false, "injected"), "7 key up 0x10d injected\n");
 }
 
 // A folder and a file named in Cyrillic and Chinese: the log is the file of
@@ -79,11 +80,11 @@ TEST(VirtualKeyboardLog, WritesToAPathInAnyLanguageAndAppends) {
   const std::filesystem::path log = folder / std::filesystem::path(u8"клавиатура 日志.log");
   {
     VirtualKeyboardLog first(Utf8(log));
-    first.AppendKey(0x41, true, "passed");
+    first.AppendKey(vk::A, true, "passed");
   }
   {
     VirtualKeyboardLog second(Utf8(log));
-    second.AppendKey(0x41, false, "swallowed");
+    second.AppendKey(vk::A, false, "swallowed");
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(Utf8(entry.path().filename()));
@@ -103,7 +104,7 @@ TEST(VirtualKeyboardLog, PathThatIsNotUtf8_NeverThrows) {
   test::TempDir dir;
   {
     VirtualKeyboardLog log(Utf8(dir.path()) + "/\xff\xfe.log");
-    log.AppendKey(0x41, true, "passed");
+    log.AppendKey(vk::A, true, "passed");
   }
 #ifdef _WIN32
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "macros/KeyNameTable.h"
+#include "platform/VirtualKeys.h"
 #include "platform/virtual/VirtualHookSource.h"
 #include "platform/virtual/VirtualKeyInjector.h"
 #include "platform/virtual/VirtualKeyboard.h"
@@ -26,7 +27,7 @@ class VirtualTyping : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static int argc = 1;
-    static char name[] = "hid_platform_tests";
+    static char name[] = "platform_virtual_tests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
   }
@@ -164,15 +165,15 @@ TEST_F(VirtualHook, TypedKeysReachTheProcedureFromTheEventLoopAsTheKeyboardsWoul
     uint32_t message, vk, scan, flags;
   };
   const Want want[] = {
-      {kWmKeyDown, 0x41, 0x1E, 0},
-      {kWmKeyUp, 0x41, 0x1E, kLlkhfUp},
-      {kWmKeyDown, 0x26, 0x48, kLlkhfExtended},
-      {kWmSysKeyDown, 0xA4, 0x38, kLlkhfAltDown},
-      {kWmSysKeyDown, 0x73, 0x3E, kLlkhfAltDown},
-      {kWmSysKeyUp, 0x73, 0x3E, kLlkhfAltDown | kLlkhfUp},
-      {kWmKeyUp, 0xA4, 0x38, kLlkhfUp},
-      {kWmKeyDown, 0x0D, 0x1C, kLlkhfExtended},
-      {kWmKeyUp, 0x0D, 0x1C, kLlkhfExtended | kLlkhfUp},
+      {kWmKeyDown, vk::A, 0x1E, 0},
+      {kWmKeyUp, vk::A, 0x1E, kLlkhfUp},
+      {kWmKeyDown, vk::Up, 0x48, kLlkhfExtended},
+      {kWmSysKeyDown, vk::LeftAlt, 0x38, kLlkhfAltDown},
+      {kWmSysKeyDown, vk::F4, 0x3E, kLlkhfAltDown},
+      {kWmSysKeyUp, vk::F4, 0x3E, kLlkhfAltDown | kLlkhfUp},
+      {kWmKeyUp, vk::LeftAlt, 0x38, kLlkhfUp},
+      {kWmKeyDown, vk::Enter, 0x1C, kLlkhfExtended},
+      {kWmKeyUp, vk::Enter, 0x1C, kLlkhfExtended | kLlkhfUp},
   };
   ASSERT_EQ(seen.size(), std::size(want));
   uint32_t last = before;
@@ -237,10 +238,10 @@ TEST_F(VirtualHook, InjectedKeysGoToTheLogAndNeverToTheHook) {
   VirtualKeyInjector injector(keyboard);
   EXPECT_EQ(injector.MapVirtualKeyCode('B', kMapVkVkToVsc), 0x30u);
   EXPECT_EQ(injector.MapVirtualKeyCode('B', 1), 0u);
-  injector.KeybdEvent('B', 0x30, 0, kKeyloomExtraInfo);
-  injector.KeybdEvent('B', 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
-  injector.KeybdEvent(0x2E, 0x53, kKeyEventFExtendedKey, kKeyloomExtraInfo);
-  injector.KeybdEvent(0x2E, 0x53, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
+  injector.KeybdEvent(vk::B, 0x30, 0, kKeyloomExtraInfo);
+  injector.KeybdEvent(vk::B, 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
+  injector.KeybdEvent(vk::Delete, 0x53, kKeyEventFExtendedKey, kKeyloomExtraInfo);
+  injector.KeybdEvent(vk::Delete, 0x53, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
   QCoreApplication::processEvents();
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x42 injected", "key up 0x42 injected",

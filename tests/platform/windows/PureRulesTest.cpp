@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/VirtualKeys.h"
 #include "platform/windows/DeviceBroadcast.h"
 #include "platform/windows/DeviceNames.h"
 #include "platform/windows/HidReport.h"
@@ -255,22 +256,23 @@ TEST_P(HookRecord, BecomesTheEnginesRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, HookRecord,
-    testing::Values(HookRow{"main Enter", {0x0D, 0x1C, 0, 1000, 0}, 0x0D, 0, 13, false},
-                    HookRow{"keypad Enter is extended", {0x0D, 0x1C, kLlkhfExtended, 1001, 0}, 0x0D, kLlkhfExtended,
-                            269, false},
-                    HookRow{"release of right Ctrl", {0xA3, 0x1D, kLlkhfExtended | kLlkhfUp, 2, 0}, 0xA3,
-                            kLlkhfExtended | kLlkhfUp, 0x1A3, false},
-                    HookRow{"keyloom's own key", {0x41, 0x1E, kLlkhfInjected, 3, 0xFFFFFFFF}, 0x41, kLlkhfInjected,
-                            0x41, true},
-                    HookRow{"another program's key", {0x41, 0x1E, kLlkhfInjected, 4, 0}, 0x41, kLlkhfInjected, 0x41,
+    testing::Values(HookRow{"main Enter", {vk::Enter, 0x1C, 0, 1000, 0}, vk::Enter, 0, vk::Enter, false},
+                    HookRow{"keypad Enter is extended", {vk::Enter, 0x1C, kLlkhfExtended, 1001, 0}, vk::Enter,
+                            kLlkhfExtended, vk::Enter | vk::kExtended, false},
+                    HookRow{"release of right Ctrl", {vk::RightCtrl, 0x1D, kLlkhfExtended | kLlkhfUp, 2, 0},
+                            vk::RightCtrl, kLlkhfExtended | kLlkhfUp, vk::RightCtrl | vk::kExtended, false},
+                    HookRow{"keyloom's own key", {vk::A, 0x1E, kLlkhfInjected, 3, 0xFFFFFFFF}, vk::A, kLlkhfInjected,
+                            vk::A, true},
+                    HookRow{"another program's key", {vk::A, 0x1E, kLlkhfInjected, 4, 0}, vk::A, kLlkhfInjected, vk::A,
                             false},
-                    HookRow{"keyloom's mark without injection", {0x41, 0x1E, 0, 5, 0xFFFFFFFF}, 0x41, 0, 0x41, false},
-                    HookRow{"a near-miss mark", {0x41, 0x1E, kLlkhfInjected, 6, 0xFFFFFFFE}, 0x41, kLlkhfInjected,
-                            0x41, false},
+                    HookRow{"keyloom's mark without injection", {vk::A, 0x1E, 0, 5, 0xFFFFFFFF}, vk::A, 0, vk::A,
+                            false},
+                    HookRow{"a near-miss mark", {vk::A, 0x1E, kLlkhfInjected, 6, 0xFFFFFFFE}, vk::A, kLlkhfInjected,
+                            vk::A, false},
                     // Bits no system sets, keyloom's passed-on bit among them, never get through.
-                    HookRow{"unknown flag bits", {0x41, 0x1E, kPassedOnFlag | 0x40 | kLlkhfAltDown, 7, 0}, 0x41,
-                            kLlkhfAltDown, 0x41, false},
-                    HookRow{"code above a byte", {0x1041, 0x1E, 0, 8, 0}, 0x41, 0, 0x41, false}),
+                    HookRow{"unknown flag bits", {vk::A, 0x1E, kPassedOnFlag | 0x40 | kLlkhfAltDown, 7, 0}, vk::A,
+                            kLlkhfAltDown, vk::A, false},
+                    HookRow{"code above a byte", {0x1000 | vk::A, 0x1E, 0, 8, 0}, vk::A, 0, vk::A, false}),
     [](const testing::TestParamInfo<HookRow>& info) {
       std::string name;
       for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/VirtualKeys.h"
 #include "platform/windows/KeyInput.h"
 #include "platform/windows/Win32Error.h"
 
@@ -54,9 +55,9 @@ struct KeyInputRow {
 class KeyInputRecord : public testing::TestWithParam<KeyInputRow> {};
 
 TEST_P(KeyInputRecord, CarriesKeyScanMarkAndOnlyKeyFlags) {
-  const INPUT input = KeyInputFor(0x5B, 0x5B, GetParam().flags, 0xFFFFFFFF);
+  const INPUT input = KeyInputFor(vk::LeftWin, 0x5B, GetParam().flags, 0xFFFFFFFF);
   EXPECT_EQ(input.type, DWORD{INPUT_KEYBOARD});
-  EXPECT_EQ(input.ki.wVk, 0x5B);
+  EXPECT_EQ(input.ki.wVk, vk::LeftWin);
   EXPECT_EQ(input.ki.wScan, 0x5B);
   EXPECT_EQ(input.ki.dwFlags, GetParam().sentFlags);
   EXPECT_EQ(input.ki.time, 0u);
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, KeyInputRecord,
 TEST(KeyInputRecord, OnlyRealVirtualKeysAreSent) {
   EXPECT_FALSE(IsSendableKey(0));
   EXPECT_FALSE(IsSendableKey(0xFF));
-  EXPECT_TRUE(IsSendableKey(0x41));
+  EXPECT_TRUE(IsSendableKey(vk::A));
   EXPECT_TRUE(IsSendableKey(0xFE));
 }
 

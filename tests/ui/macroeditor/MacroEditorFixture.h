@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/NamedWidgetTable.h"
+#include "platform/VirtualKeys.h"
 #include "support/TempDir.h"
 #include "support/WidgetClicks.h"
 #include "ui/macroeditor/MacroRecordDlg.h"
@@ -48,7 +49,7 @@ class MacroEditor : public testing::Test {
   // would. `current` is F5's assignment, when it has one.
   void Open(bool run = true, std::optional<KeyRecord> current = std::nullopt) {
     dlg_ = std::make_unique<MacroRecordDlg>(app_, nullptr, library_, config_, picture_.get(),
-                                            MacroRecordDlg::SelectedKeys{{0x74, L"F5"}}, [this] { return now_; });
+                                            MacroRecordDlg::SelectedKeys{{vk::F5, L"F5"}}, [this] { return now_; });
     dlg_->SetCurrentAssignment(std::move(current));
     ASSERT_TRUE(dlg_->CreateFromLayout("LAYOUT:macro"));
     if (!run) return;
@@ -75,7 +76,7 @@ class MacroEditor : public testing::Test {
     if (at >= 0) now_ = at;
     platform::KBDLLHOOKSTRUCT event{};
     event.vkCode = id & 0xFF;
-    event.flags = (id & 0x100) != 0 ? platform::kLlkhfExtended : 0;
+    event.flags = (id & vk::kExtended) != 0 ? platform::kLlkhfExtended : 0;
     int code = 0;
     return dlg_->OnHookEvent(&code, &message, &event);
   }

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "MacroEditorFixture.h"
+#include "platform/VirtualKeys.h"
 #include "ui/toolkit/SComboBox.h"
 #include "ui/toolkit/STabCtrl.h"
 #include "support/TestPaths.h"
@@ -44,11 +45,11 @@ TEST_F(MacroEditor, EveryKeyOfThePictureCanBeCapturedAsTheSingleKey) {
     EXPECT_EQ(Feed(platform::kWmKeyDown, static_cast<uint32_t>(id)), 1) << id;
     EXPECT_EQ(field->GetWindowText().toStdWString(), name) << id;
     EXPECT_EQ(library_.skcode, id) << "skcode of " << field->GetWindowText().toStdString();
-    extended += (id & 0x100) != 0;
+    extended += (id & vk::kExtended) != 0;
   }
   EXPECT_EQ(extended, 19);
   // The captured key makes a record: OK ends the editor.
-  Feed(platform::kWmKeyDown, 0x126);  // the up arrow
+  Feed(platform::kWmKeyDown, vk::Up | vk::kExtended);
   Click("btnOK");
   EXPECT_TRUE(dlg_->IsDestroyed());
   EXPECT_EQ(Hint(), "");
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedOk, testing::Values(
                 "The group has no steps yet: record some first.", "该分组还没有步骤：请先录制。"},
     RefusedCase{"no key captured", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; },
                 "Press the key it shall send first.", "请先按下要映射成的按键。"},
-    RefusedCase{"a key not on the picture", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; l.skcode = 0x7C; },
+    RefusedCase{"a key not on the picture", [](MacroLibrary& l, DeviceConfig&) { l.type = RecordType::SingleKey; l.skcode = vk::F13; },
                 "Press the key it shall send first.", "请先按下要映射成的按键。"},
     RefusedCase{"no program", [](MacroLibrary& l, DeviceConfig& c) { l.type = RecordType::ProgramOrMedia; c.functionKeys.clear(); },
                 "Choose a program or media key.", "请选择程序或多媒体键。"},
@@ -96,7 +97,7 @@ TEST_F(MacroEditor, OkAfterTheProblemIsMendedEndsTheEditor) {
   Open();
   Click("btnOK");
   EXPECT_EQ(Hint(), "Press the key it shall send first.");
-  Feed(platform::kWmKeyDown, 0x74);
+  Feed(platform::kWmKeyDown, vk::F5);
   Click("btnOK");
   EXPECT_TRUE(dlg_->IsDestroyed());
 }
@@ -237,7 +238,7 @@ TEST_F(MacroEditor, RecordingAThousandKeysAddsRowsAndKeepsTheSelectedStep) {
 }
 
 TEST_F(MacroEditor, MovingAndDeletingStepsKeepsTheSelectionOnTheRightRow) {
-  library_.groups[1].steps = {{67, StepState::Down, 5, L"C"}};
+  library_.groups[1].steps = {{vk::C, StepState::Down, 5, L"C"}};
   Open();
   QTableView* view = Get<ui::SMCListView>("key_info")->view();
   QAbstractItemModel* model = view->model();
@@ -345,7 +346,7 @@ class OpeningOnTheAssignment : public MacroEditor, public testing::WithParamInte
 };
 
 TEST_P(OpeningOnTheAssignment, OpensOnThePageAndTargetOfTheKeysAssignment) {
-  library_.groups.push_back(MacroGroup{L"Group 2", {{67, StepState::Down, 0, L"C"}}});
+  library_.groups.push_back(MacroGroup{L"Group 2", {{vk::C, StepState::Down, 0, L"C"}}});
   library_.group = 1;
   library_.type = RecordType::ProgramOrMedia;  // the page last used
   config_.functionKeys.push_back({L"Mail", L"mailto:", L"", 10002});
@@ -361,24 +362,24 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningOnTheAssignment, testing::Values(
     OpeningCase{"unassigned", std::nullopt, 2, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).library_.group, 1);
                 }},
-    OpeningCase{"macro", KeyRecord{0x74, RecordType::Macro, 3, 1, L"F5", L"Group 2", {{67, StepState::Down, 0, L"C"}}}, 0, [](MacroEditor& t) {
+    OpeningCase{"macro", KeyRecord{vk::F5, RecordType::Macro, 3, 1, L"F5", L"Group 2", {{vk::C, StepState::Down, 0, L"C"}}}, 0, [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.library_.group, 2);
                   EXPECT_EQ(o.Get<ui::SListView>("macro_group")->GetSel(), 2);
                   EXPECT_EQ(o.Get<ui::SEdit>("edit_macro_repeat_times")->GetWindowText(), "3");
                   EXPECT_TRUE(o.Get<ui::SCheckBox>("click_to_stop")->IsChecked());
                 }},
-    OpeningCase{"single key", KeyRecord{0x74, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{0x126, StepState::Down, 0, L""}}}, 1,
+    OpeningCase{"single key", KeyRecord{vk::F5, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{vk::Up | vk::kExtended, StepState::Down, 0, L""}}}, 1,
                 [](MacroEditor& t) {
                   auto& o = static_cast<O&>(t);
                   EXPECT_EQ(o.Get<ui::SWindow>("edit_single_key")->GetWindowText(), "ArrowUp");
-                  EXPECT_EQ(o.library_.skcode, 0x126);
+                  EXPECT_EQ(o.library_.skcode, int32_t{vk::Up | vk::kExtended});
                 }},
-    OpeningCase{"program", KeyRecord{0x74, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Mail", {{10002, StepState::Down, 0, L""}}}, 2,
+    OpeningCase{"program", KeyRecord{vk::F5, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Mail", {{10002, StepState::Down, 0, L""}}}, 2,
                 [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_media_keys")->GetCurSel(), 1);
                 }},
-    OpeningCase{"combination", KeyRecord{0x74, RecordType::Combination, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
+    OpeningCase{"combination", KeyRecord{vk::F5, RecordType::Combination, 0, 0, L"F5", L"Paste", {}}, 3, [](MacroEditor& t) {
                   EXPECT_EQ(static_cast<O&>(t).Get<ui::SComboBox>("cmb_function_keys")->GetCurSel(), 1);
                 }}),
     [](const testing::TestParamInfo<OpeningCase>& info) { return CaseName(info.param.what); });

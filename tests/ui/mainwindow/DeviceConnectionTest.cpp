@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/VirtualKeys.h"
 #include "ui/mainwindow/MainWindowFixture.h"
 #include "ui/toolkit/SComboBox.h"
 #include "widgets/CoordButtonImage.h"
@@ -38,7 +39,7 @@ TEST_F(DeviceConnection, SetUpQueriesTheFirmwareLoadsThePanelsAndSendsTheStartup
 
 TEST_F(DeviceConnection, AssignedKeysAreMarkedAndLabelledOnceTheKeyboardIsConnected) {
   records_.records.push_back(KeyRecord{65, RecordType::Macro, 1, 0, L"A", L"Group 1", {}});
-  records_.records.push_back(KeyRecord{0x12D, RecordType::SingleKey, 0, 0, L"Insert", L"", {}});
+  records_.records.push_back(KeyRecord{vk::Insert | vk::kExtended, RecordType::SingleKey, 0, 0, L"Insert", L"", {}});
   Create();
   Settle();
   auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
@@ -47,7 +48,7 @@ TEST_F(DeviceConnection, AssignedKeysAreMarkedAndLabelledOnceTheKeyboardIsConnec
     if (key.id == 65) {
       EXPECT_EQ(key.checked, 1);
       EXPECT_EQ(key.tip, L"A : macro Group 1");
-    } else if (key.id == 0x12D) {
+    } else if (key.id == (vk::Insert | vk::kExtended)) {
       EXPECT_EQ(key.checked, 1);
       EXPECT_EQ(key.tip, L"Insert");  // no group: no " : "
     } else {

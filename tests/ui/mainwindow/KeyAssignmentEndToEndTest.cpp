@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "macros/KeyboardHook.h"
+#include "platform/VirtualKeys.h"
 #include "platform/test/KeyTraffic.h"
 #include "platform/test/RecordingInjector.h"
 #include "platform/test/ScriptedHookSource.h"
@@ -57,7 +58,7 @@ TEST_F(KeyAssignmentEndToEnd, ARecordedMacroIsAssignedFromThePictureAndPlayedByT
   Settle();
   ASSERT_TRUE(dlg_->device().IsOpen());
   auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
-  const int kF5 = 0x74;
+  const int kF5 = vk::F5;
   bool editorSeen = false;
   QTimer::singleShot(0, [&] {
     MacroRecordDlg* editor = Editor();
@@ -103,7 +104,7 @@ TEST_F(KeyAssignmentEndToEnd, WithoutTheKeyboardAClickOpensNothing) {
   Settle();
   bool editorSeen = false;
   QTimer::singleShot(0, [&] { editorSeen = Editor() != nullptr; });
-  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(vk::F5));
   QTest::qWait(10);
   EXPECT_FALSE(editorSeen);
 }
@@ -114,7 +115,7 @@ TEST_F(KeyAssignmentEndToEnd, UnpluggingTheKeyboardWhileTheEditorIsOpenEndsTheWi
   QTimer::singleShot(0, [&] {
     keyboard_.Unplug();  // the notification ends the main window, and so the editor
   });
-  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(vk::F5));
   Settle();
   EXPECT_EQ(ended_, 1);
   EXPECT_EQ(dlg_->openEditor(), nullptr);
@@ -125,11 +126,11 @@ TEST_F(KeyAssignmentEndToEnd, RemovingTheAssignmentOfAKeyWithoutOneClearsItsMark
   Create();
   Settle();
   auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
-  picture->SetButtonChecked(0x74, 1);
+  picture->SetButtonChecked(vk::F5, 1);
   QTimer::singleShot(0, [&] { ClickIn(Editor(), "btnDelete"); });
-  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(vk::F5));
   for (const widgets::CoordButton& key : picture->buttons()) {
-    if (key.id == 0x74) {
+    if (key.id == vk::F5) {
       EXPECT_EQ(key.checked, 0);
       EXPECT_EQ(key.tip, L"F5");
     }
@@ -138,25 +139,25 @@ TEST_F(KeyAssignmentEndToEnd, RemovingTheAssignmentOfAKeyWithoutOneClearsItsMark
 }
 
 TEST_F(KeyAssignmentEndToEnd, ReassigningAKeyKeepsItsPlaceInTheRecords) {
-  records_.records = {KeyRecord{0x41, RecordType::SingleKey, 0, 0, L"A", L"B", {{0x42, StepState::Down, 0, L""}}},
+  records_.records = {KeyRecord{vk::A, RecordType::SingleKey, 0, 0, L"A", L"B", {{vk::B, StepState::Down, 0, L""}}},
                       // A program no longer in config.xml: the editor opens on
                       // the program page with the first entry chosen.
-                      KeyRecord{0x74, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Old program", {{10009, StepState::Down, 0, L""}}},
-                      KeyRecord{0x42, RecordType::SingleKey, 0, 0, L"B", L"A", {{0x41, StepState::Down, 0, L""}}}};
+                      KeyRecord{vk::F5, RecordType::ProgramOrMedia, 0, 0, L"F5", L"Old program", {{10009, StepState::Down, 0, L""}}},
+                      KeyRecord{vk::B, RecordType::SingleKey, 0, 0, L"B", L"A", {{vk::A, StepState::Down, 0, L""}}}};
   library_.type = RecordType::ProgramOrMedia;  // a program from config.xml
   config_.functionKeys = {{L"Calculator", L"/usr/bin/calc", L"", 10001}};
   Create();
   Settle();
   QTimer::singleShot(0, [&] { ClickIn(Editor(), "btnOK"); });
-  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(vk::F5));
   ASSERT_EQ(records_.records.size(), 3u);
-  EXPECT_EQ(records_.records[1].code, 0x74);
+  EXPECT_EQ(records_.records[1].code, int32_t{vk::F5});
   EXPECT_EQ(records_.records[1].type, RecordType::ProgramOrMedia);
   EXPECT_EQ(records_.records[1].group, L"Calculator");
 }
 
 TEST_F(KeyAssignmentEndToEnd, TheEditorOpensOnTheClickedKeysAssignment) {
-  records_.records = {KeyRecord{0x74, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{0x126, StepState::Down, 0, L""}}}};
+  records_.records = {KeyRecord{vk::F5, RecordType::SingleKey, 0, 0, L"F5", L"ArrowUp", {{vk::Up | vk::kExtended, StepState::Down, 0, L""}}}};
   library_.type = RecordType::ProgramOrMedia;  // the page used last
   Create();
   Settle();
@@ -169,7 +170,7 @@ TEST_F(KeyAssignmentEndToEnd, TheEditorOpensOnTheClickedKeysAssignment) {
     shown = editor->FindChildByName2<ui::SWindow>("edit_single_key")->GetWindowText();
     ClickIn(editor, "btnCancel");
   });
-  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(Get<widgets::CoordButtonImage>("img_keyboard"), Qt::LeftButton, {}, KeyCentre(vk::F5));
   EXPECT_EQ(page, 1);
   EXPECT_EQ(shown, "ArrowUp");
 }
@@ -190,7 +191,7 @@ TEST_F(KeyAssignmentEndToEnd, OkThatCannotAssignSaysWhyAndTheKeyStaysUnmarked) {
     hint = editor->FindChildByName2<ui::SWindow>("text_editor_hint")->GetDisplayText();
     ClickIn(editor, "btnCancel");
   });
-  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(vk::F5));
   EXPECT_TRUE(stayedOpen);
   EXPECT_FALSE(hint.isEmpty());
   for (const widgets::CoordButton& key : picture->buttons()) {
@@ -215,10 +216,10 @@ TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedK
     shown = editor->FindChildByName2<ui::SWindow>("edit_single_key")->GetWindowText();
     ClickIn(editor, "btnOK");
   });
-  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(0x74));
+  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(vk::F5));
   EXPECT_EQ(shown, "ArrowUp");
   ASSERT_EQ(records_.records.size(), 1u);
-  EXPECT_EQ(records_.records[0].steps.at(0).code, 0x126u);
+  EXPECT_EQ(records_.records[0].steps.at(0).code, vk::Up | vk::kExtended);
   EXPECT_EQ(picture->buttons().empty(), false);
   // F5 now types the up arrow, extended flag and all, and holds nothing.
   library_.type = RecordType::Macro;
@@ -230,8 +231,8 @@ TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedK
 TEST_F(KeyAssignmentEndToEnd, TheTraysStopAllMacrosEndsAPlayingMacroAndReleasesItsKeys) {
   // Ctrl held for ten seconds between two letters: stopped half way, Ctrl
   // must not stay down.
-  records_.records = {KeyRecord{0x74, RecordType::Macro, 1, 0, L"F5", L"Long", {{0xA2, StepState::Down, 0, L""}, {'A', StepState::Down, 10000, L""},
-                                                                 {'A', StepState::Up, 0, L""}, {0xA2, StepState::Up, 0, L""}}}};
+  records_.records = {KeyRecord{vk::F5, RecordType::Macro, 1, 0, L"F5", L"Long", {{vk::LeftCtrl, StepState::Down, 0, L""}, {'A', StepState::Down, 10000, L""},
+                                                                 {'A', StepState::Up, 0, L""}, {vk::LeftCtrl, StepState::Up, 0, L""}}}};
   Create();
   Settle();
   source_.Feed("+F5 -F5");

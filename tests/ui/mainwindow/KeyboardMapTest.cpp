@@ -109,16 +109,16 @@ TEST_P(KeyboardMapKinds, AnAssignedKeyShowsTheMarkOfItsKindAndSaysWhatItDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyboardMapKinds,
     testing::Values(
-        KindCase{KeyRecord{kF5, RecordType::Macro, 2, 1, L"F5", L"Reload combo", {MacroStep{0x41, StepState::Down, 5, L"A"}, MacroStep{0x41, StepState::Up, 5, L"A"}}},
+        KindCase{KeyRecord{kF5, RecordType::Macro, 2, 1, L"F5", L"Reload combo", {MacroStep{vk::A, StepState::Down, 5, L"A"}, MacroStep{vk::A, StepState::Up, 5, L"A"}}},
                  KeyMarkKind::Macro, "F5 : macro Reload combo, 2 times, stops on second press",
                  "F5 : 宏 Reload combo, 2 次, 再按一次停止"},
-        KindCase{KeyRecord{kF5, RecordType::Macro, 1, 0, L"F5", L"Once", {MacroStep{0x41, StepState::Down, 5, L"A"}}}, KeyMarkKind::Macro,
+        KindCase{KeyRecord{kF5, RecordType::Macro, 1, 0, L"F5", L"Once", {MacroStep{vk::A, StepState::Down, 5, L"A"}}}, KeyMarkKind::Macro,
                  "F5 : macro Once", "F5 : 宏 Once"},
-        KindCase{KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{0x42, StepState::Down, 0, L""}}}, KeyMarkKind::Key, "F6 : B",
+        KindCase{KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{vk::B, StepState::Down, 0, L""}}}, KeyMarkKind::Key, "F6 : B",
                  "F6 : B"},
         KindCase{KeyRecord{kF7, RecordType::ProgramOrMedia, 0, 0, L"F7", L"Calculator", {MacroStep{10001, StepState::Down, 0, L""}}},
                  KeyMarkKind::ProgramOrMedia, "F7 : Calculator", "F7 : Calculator"},
-        KindCase{KeyRecord{kArrowUp, RecordType::Combination, 0, 0, L"ArrowUp", L"Copy", {MacroStep{17, StepState::Up, 1, L""}, MacroStep{17, StepState::Down, 0, L""}}},
+        KindCase{KeyRecord{kArrowUp, RecordType::Combination, 0, 0, L"ArrowUp", L"Copy", {MacroStep{vk::Ctrl, StepState::Up, 1, L""}, MacroStep{vk::Ctrl, StepState::Down, 0, L""}}},
                  KeyMarkKind::Combination, "ArrowUp : Copy", "ArrowUp : Copy"}));
 
 TEST_F(KeyboardMap, TheLegendShowsEachKindsMarkInItsColour) {
@@ -138,7 +138,7 @@ TEST_F(KeyboardMap, TheLegendShowsEachKindsMarkInItsColour) {
 }
 
 TEST_F(KeyboardMap, DeletingAnAssignmentOrAFactoryResetTakesTheMarkAway) {
-  records_.records.push_back(KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{0x42, StepState::Down, 0, L""}}});
+  records_.records.push_back(KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{vk::B, StepState::Down, 0, L""}}});
   Create();
   Settle();
   EXPECT_EQ(Key(kF6)->kind, KeyMarkKind::Key);
@@ -149,7 +149,7 @@ TEST_F(KeyboardMap, DeletingAnAssignmentOrAFactoryResetTakesTheMarkAway) {
 }
 
 TEST_F(KeyboardMap, KeysLightUpWhileHeldOnTheKeyboardSwallowedOnesToo) {
-  records_.records.push_back(KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{0x42, StepState::Down, 0, L""}}});
+  records_.records.push_back(KeyRecord{kF6, RecordType::SingleKey, 0, 0, L"F6", L"B", {MacroStep{vk::B, StepState::Down, 0, L""}}});
   Create();
   Settle();
   CoordButtonImage* picture = Picture();
@@ -177,7 +177,7 @@ TEST_F(KeyboardMap, KeysLightUpWhileHeldOnTheKeyboardSwallowedOnesToo) {
   EXPECT_EQ(Key(kArrowUp)->lit, 0);
   // keyloom's own output never lights a key.
   source_.Feed("+B:m");
-  EXPECT_EQ(Key(0x42)->lit, 0);
+  EXPECT_EQ(Key(vk::B)->lit, 0);
   source_.Feed("-B:m");
 }
 
@@ -188,7 +188,7 @@ TEST_F(KeyboardMap, AHiddenWindowFollowsNoPressesAndShowsNoneLeftOver) {
   EXPECT_EQ(Key(kA)->lit, 1);
   dlg_->hide();
   source_.Feed("-A +S");
-  EXPECT_EQ(Key(0x53)->lit, 0);
+  EXPECT_EQ(Key(vk::S)->lit, 0);
   source_.Feed("-S");
   dlg_->show();
   for (const CoordButton& key : Picture()->buttons()) EXPECT_EQ(key.lit, 0) << key.id;

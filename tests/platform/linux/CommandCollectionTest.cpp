@@ -11,7 +11,7 @@
 
 #include "device/HidDevice.h"
 #include "support/ScriptedHidPlatform.h"
-#include "platform/hid/SampleDescriptors.h"
+#include "platform/linux/SampleDescriptors.h"
 #include "platform/linux/ReportDescriptor.h"
 #include "protocol/DeviceCommandThread.h"
 

@@ -18,7 +18,7 @@ namespace {
 
 void EnsureApplication() {
   static int argc = 1;
-  static char name[] = "hid_platform_tests";
+  static char name[] = "platform_linux_tests";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
 }

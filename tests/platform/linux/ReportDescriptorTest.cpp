@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/hid/SampleDescriptors.h"
+#include "platform/linux/SampleDescriptors.h"
 #include "platform/linux/ReportDescriptor.h"
 
 namespace keyloom::platform {
