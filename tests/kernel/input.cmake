@@ -6,6 +6,7 @@ keyloom_add_guest_test(kernel_guest_input
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/guest/GuestDevices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/VirtualInput.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/guest/AssignedF5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/InjectorGuestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/HookGuestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/guest/HookFateGuestTest.cpp

@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "actions/KeyAssignments.h"
+#include "kernel/guest/AssignedF5.h"
 #include "kernel/guest/VirtualInput.h"
 #include "macros/KeyboardHook.h"
-#include "platform/KeyInjector.h"
-#include "platform/linux/EvdevHookSource.h"
-#include "platform/linux/UinputKeyInjector.h"
-#include "runtime/SimpleThread.h"
 #include "platform/VirtualKeys.h"
 
 namespace keyloom::kernel_test {
@@ -23,9 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::KBDLLHOOKSTRUCT;
-using platform::linux_input::EvdevHookSource;
-
-const std::string kName = SampleTestKeyboard().identity.name;
 
 // First in the chain: counts the events the hook delivers, passes them on.
 class CountingListener : public IKeyboardHookListener {
@@ -54,39 +47,12 @@ TEST_P(CloneInjection, InjectedKeysShareTheKeyboardsKeyState) {
   TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
 
-  KeyRecordList records;
-  KeyRecord record;
-  record.code = static_cast<int32_t>(vk::F5);
-  record.type = c.type;
-  record.repeat = 1;
-  record.steps = c.steps;
-  records.records.push_back(record);
-  MacroLibrary library;
-  DeviceConfig config;
-
-  EvdevHookSource source(kSampleVid, kSamplePid);
-  KeyboardHook hook;
-  ASSERT_TRUE(hook.Install(&source));
-  auto injector = platform::CreateKeyInjector(&source);
-  ASSERT_NE(injector, nullptr);
-  SimpleThread thread;
-  KeyAssignments assignments(KeyAssignments::Services{
-      records, library, config, [] { return true; }, injector.get(), nullptr, thread});
-  assignments.AttachTo(thread);  // macros play on the worker thread
-  thread.Start(nullptr);
   CountingListener counter;
-  hook.AddListener(&counter);
-  hook.AddListener(&assignments);
-
-  std::string cloneNode;
-  for (const std::string& node : NodesNamed(kName)) {
-    if (node != keyboard.Node()) cloneNode = node;
-  }
-  NodeReader clone(cloneNode);
+  AssignedF5 f5(c.type, c.steps, &counter);
+  ASSERT_TRUE(f5.Ok());
+  NodeReader clone(CloneNodeOf(keyboard));
   ASSERT_TRUE(clone.Ok());
-  const auto ownNodes = NodesNamed(platform::linux_input::UinputKeyInjector::kDeviceName);
-  ASSERT_EQ(ownNodes.size(), 1u);
-  NodeReader own(ownNodes.front());
+  NodeReader own(OwnKeyboardNode());
   ASSERT_TRUE(own.Ok());
 
   std::istringstream tokens(c.typed);
@@ -98,15 +64,13 @@ TEST_P(CloneInjection, InjectedKeysShareTheKeyboardsKeyState) {
     // One at a time: each answered before the next comes.
     ASSERT_TRUE(PumpUntil([&] { return counter.seen >= typed; }, 5s));
   }
-  EXPECT_TRUE(PumpUntil([&] { return assignments.Queue().IsEmpty(); }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return f5.Assignments().Queue().IsEmpty(); }, 5s));
   EXPECT_EQ(clone.KeysUntilQuiet(500ms), c.clone);
   EXPECT_EQ(clone.HeldKeys(), c.held);
   // keyloom's own virtual keyboard stays out of it.
   EXPECT_EQ(own.KeysUntilQuiet(100ms), "");
   // Nothing injected came back to the hook.
   EXPECT_EQ(counter.seen, typed);
-  hook.RemoveListener(&assignments);
-  hook.RemoveListener(&counter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,21 +16,16 @@
 #include <thread>
 #include <vector>
 
-#include "actions/KeyAssignments.h"
+#include "kernel/guest/AssignedF5.h"
 #include "kernel/guest/VirtualInput.h"
 #include "macros/KeyboardHook.h"
-#include "platform/KeyInjector.h"
 #include "platform/VirtualKeys.h"
-#include "platform/linux/EvdevHookSource.h"
-#include "platform/linux/UinputKeyInjector.h"
-#include "runtime/SimpleThread.h"
 
 namespace keyloom::kernel_test {
 namespace {
 
 using namespace std::chrono_literals;
 using platform::KBDLLHOOKSTRUCT;
-using platform::linux_input::EvdevHookSource;
 
 const std::string kName = SampleTestKeyboard().identity.name;
 
@@ -86,39 +81,12 @@ TEST_P(UnplugWhileHeld, NothingStaysHeld_NeitherOnTheKeyboardsBehalfNorOnKeyloom
   auto keyboard = std::make_unique<TestKeyboard>(SampleTestKeyboard());
   ASSERT_TRUE(keyboard->Ok());
 
-  KeyRecordList records;
-  KeyRecord record;
-  record.code = static_cast<int32_t>(vk::F5);
-  record.type = c.type;
-  record.repeat = 1;
-  record.steps = c.steps;
-  records.records.push_back(record);
-  MacroLibrary library;
-  DeviceConfig config;
-
-  EvdevHookSource source(kSampleVid, kSamplePid);
-  KeyboardHook hook;
-  ASSERT_TRUE(hook.Install(&source));
-  auto injector = platform::CreateKeyInjector(&source);
-  ASSERT_NE(injector, nullptr);
-  SimpleThread thread;
-  KeyAssignments assignments(KeyAssignments::Services{
-      records, library, config, [] { return true; }, injector.get(), nullptr, thread});
-  assignments.AttachTo(thread);  // macros play on the worker thread
-  thread.Start(nullptr);
   HeldKeysListener chain;
-  hook.AddListener(&chain);
-  hook.AddListener(&assignments);
-
-  std::string cloneNode;
-  for (const std::string& node : NodesNamed(kName)) {
-    if (node != keyboard->Node()) cloneNode = node;
-  }
-  NodeReader clone(cloneNode);
+  AssignedF5 f5(c.type, c.steps, &chain);
+  ASSERT_TRUE(f5.Ok());
+  NodeReader clone(CloneNodeOf(*keyboard));
   ASSERT_TRUE(clone.Ok());
-  const auto ownNodes = NodesNamed(platform::linux_input::UinputKeyInjector::kDeviceName);
-  ASSERT_EQ(ownNodes.size(), 1u);
-  NodeReader own(ownNodes.front());
+  NodeReader own(OwnKeyboardNode());
   ASSERT_TRUE(own.Ok());
 
   std::istringstream tokens(c.typed);
@@ -139,17 +107,15 @@ TEST_P(UnplugWhileHeld, NothingStaysHeld_NeitherOnTheKeyboardsBehalfNorOnKeyloom
   if (*c.whileGoing) std::this_thread::sleep_for(100ms);  // well within the hook's 300 ms
   keyboard.reset();
   // The clone goes with its keyboard, and with it whatever it held.
-  EXPECT_TRUE(PumpUntil([&] { return source.GrabbedCount() == 0 && NodesNamed(kName).empty(); }, 5s));
+  EXPECT_TRUE(PumpUntil([&] { return f5.Source().GrabbedCount() == 0 && NodesNamed(kName).empty(); }, 5s));
   // Whatever keyloom still does for the keys (a macro playing on) ends, and
   // then nothing it pressed is held anywhere.
-  EXPECT_TRUE(PumpUntil([&] { return assignments.Queue().IsEmpty(); }, 10s));
+  EXPECT_TRUE(PumpUntil([&] { return f5.Assignments().Queue().IsEmpty(); }, 10s));
   Pump(300ms);
   EXPECT_EQ(own.HeldKeys(), "");
   for (const std::string& node : NodesNamed(kName)) EXPECT_EQ(NodeReader(node).HeldKeys(), "") << node;
   // The hook chain saw every key it saw go down come up again.
   EXPECT_EQ(chain.Held(), "");
-  hook.RemoveListener(&assignments);
-  hook.RemoveListener(&chain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
