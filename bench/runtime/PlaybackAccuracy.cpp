@@ -4,10 +4,22 @@
 // short), and the total drift (last event minus first, minus the sum of the
 // delays). For comparison, the same steps timed the simple way, each delay
 // slept from when its key was sent.
+//
+// The worker plays twice: once asking for real-time scheduling as the
+// program does (the line says what the system granted), once without.
+// `--busy N` runs N busy loops at normal priority (processes of their own,
+// one per core fills the machine) during all three runs.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +27,7 @@
 #include "macros/KeyboardHook.h"
 #include "platform/test/RecordingInjector.h"
 #include "platform/test/RecordingShell.h"
+#include "platform/ThreadPriority.h"
 #include "platform/test/ScriptedHookSource.h"
 #include "runtime/SimpleThread.h"
 #include "platform/VirtualKeys.h"
@@ -60,7 +73,7 @@ void Report(const char* label, const std::vector<platform::InjectedEvent>& event
               lateness[lateness.size() / 2], lateness[lateness.size() * 99 / 100], lateness.back());
 }
 
-std::vector<platform::InjectedEvent> PlayThroughKeyloom() {
+std::vector<platform::InjectedEvent> PlayThroughKeyloom(bool realtime, platform::ThreadPriorityResult* granted) {
   KeyRecordList records;
   MacroLibrary library;
   DeviceConfig config;
@@ -81,7 +94,9 @@ std::vector<platform::InjectedEvent> PlayThroughKeyloom() {
   records.records.push_back(record);
 
   assignments.AttachTo(thread);
+  if (realtime) thread.SetPriorityRequest(platform::MakeCurrentThreadRealtime);
   thread.Start(nullptr);
+  if (realtime) *granted = thread.WorkerPriority(10s).value_or(platform::ThreadPriorityResult{});
   source.Feed("+F5 -F5");
   injector.WaitForCount(kSteps, 60s);
   thread.Stop();
@@ -102,10 +117,48 @@ std::vector<platform::InjectedEvent> PlayRelativeToEachSend() {
   return injector.Events();
 }
 
+// Busy loops at normal priority, each a process of its own, ended with the object.
+class BusyLoops {
+ public:
+  explicit BusyLoops(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  ~BusyLoops() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  BusyLoops(const BusyLoops&) = delete;
+  BusyLoops& operator=(const BusyLoops&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
 }  // namespace
 
-int main() {
-  Report("deadline playback (keyloom)", PlayThroughKeyloom());
+int main(int argc, char** argv) {
+  int busy = 0;
+  if (argc == 3 && std::strcmp(argv[1], "--busy") == 0) busy = std::atoi(argv[2]);
+  BusyLoops loops(busy);
+  if (busy > 0) std::printf("with %d busy loops at normal priority\n", busy);
+
+  platform::ThreadPriorityResult granted;
+  const std::vector<platform::InjectedEvent> realtime = PlayThroughKeyloom(true, &granted);
+  const std::string label = std::string("keyloom, worker ") + platform::GrantName(granted.granted);
+  if (granted.granted == platform::ThreadPriorityGrant::Realtime) {
+    std::printf("%-28s %s\n", label.c_str(), granted.how.c_str());
+  } else {
+    std::printf("%-28s not real-time: %s\n", label.c_str(), granted.why.c_str());
+  }
+  Report(label.c_str(), realtime);
+  Report("keyloom, worker normal", PlayThroughKeyloom(false, nullptr));
   Report("sleep after each send", PlayRelativeToEachSend());
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,7 @@
 #include "platform/RuntimeFolder.h"
 #include "platform/Shell.h"
 #include "platform/SignalWatcher.h"
+#include "platform/ThreadPriority.h"
 #include "platform/WindowMark.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "ui/toolkit/UiApp.h"
@@ -47,6 +49,26 @@ namespace {
 
 // Used only when the resource folder names no instance.
 constexpr const char* kFallbackInstanceName = "keyloom-instance";
+
+// The playback worker's request: real-time scheduling where the system
+// grants it, so that a macro's delays hold while a game keeps every core
+// busy. Without it keyloom says so once, and where to read how to get it.
+SimpleThread::PriorityRequest RealtimeWorker() {
+  auto told = std::make_shared<std::atomic<bool>>(false);
+  return [told] {
+    platform::ThreadPriorityResult result = platform::MakeCurrentThreadRealtime();
+    if (result.granted != platform::ThreadPriorityGrant::Realtime && !told->exchange(true)) {
+      const std::string granted = result.granted == platform::ThreadPriorityGrant::Raised
+                                      ? " (running at " + result.how + " instead)"
+                                      : std::string();
+      std::fprintf(stderr,
+                   "keyloom: macros play without real-time scheduling%s: %s; their delays may stretch while "
+                   "other programs keep every core busy (see \"Real-time scheduling\" in docs/linux.md)\n",
+                   granted.c_str(), result.why.c_str());
+    }
+    return result;
+  };
+}
 
 // The global keyboard hook, following the configured keyboard. The hook
 // lasts as long as the program; its source is let go only at the very end,
@@ -214,6 +236,7 @@ int RunKeyloom(int argc, char** argv) {
   CMainDlg::Services services = CMainDlg::DefaultServices(*ui, *backend);
   services.injector = injector.get();
   services.shell = shell.get();
+  services.workerPriority = RealtimeWorker();
   // The lighting files and the macro library are saved from a thread of
   // their own: a slider being dragged saves on every step, a large library
   // takes a while to write, and the UI thread (which also answers the

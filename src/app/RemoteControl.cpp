@@ -70,6 +70,11 @@ StatusReport RemoteControl::Status(CMainDlg& window) {
   if (const SideModeEntry* entry = side.GetEntry(report.sideMode); entry != nullptr && report.sideMode >= 0) {
     report.sideLevel = entry->Level();
   }
+  // The worker asks for its scheduling as it starts, before requests are
+  // answered; only a system slow to answer makes this wait.
+  const std::optional<platform::ThreadPriorityResult> priority =
+      window.worker().WorkerPriority(std::chrono::milliseconds(kPriorityWaitMs));
+  report.realtime = priority && priority->granted == platform::ThreadPriorityGrant::Realtime;
   return report;
 }
 

@@ -29,6 +29,9 @@ struct StatusReport;
 class RemoteControl {
  public:
   static constexpr int kSaveWaitMs = 2000;
+  // How long "status" waits for the worker's scheduling while the system
+  // is still deciding it (right after start-up).
+  static constexpr int kPriorityWaitMs = 2000;
 
   void SetWindow(CMainDlg* window) { window_ = window; }
   // The writer the lighting files are saved through, waited for before a

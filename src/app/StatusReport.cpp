@@ -72,7 +72,12 @@ QByteArray ToJson(const StatusReport& report) {
       {"effect", effect},
       {"side", side},
   };
-  return QJsonDocument(whole).toJson(QJsonDocument::Compact);
+  // Qt writes an object's fields in the order of their names; the field
+  // added later goes after those scripts already read, at the end.
+  QByteArray line = QJsonDocument(whole).toJson(QJsonDocument::Compact);
+  line.chop(1);
+  line += report.realtime ? R"(,"realtime":true})" : R"(,"realtime":false})";
+  return line;
 }
 
 std::optional<StatusReport> ParseStatus(const QByteArray& line) {
@@ -80,7 +85,7 @@ std::optional<StatusReport> ParseStatus(const QByteArray& line) {
   const QJsonDocument document = QJsonDocument::fromJson(line, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
   const QJsonObject whole = document.object();
-  if (!HasExactly(whole, {"connected", "firmware", "window", "effect", "side"})) return std::nullopt;
+  if (!HasExactly(whole, {"connected", "firmware", "window", "effect", "side", "realtime"})) return std::nullopt;
   StatusReport report;
   if (!whole.value("connected").isBool()) return std::nullopt;
   report.connected = whole.value("connected").toBool();
@@ -90,6 +95,8 @@ std::optional<StatusReport> ParseStatus(const QByteArray& line) {
   const QString window = whole.value("window").toString();
   if (window != "shown" && window != "hidden") return std::nullopt;
   report.windowShown = window == "shown";
+  if (!whole.value("realtime").isBool()) return std::nullopt;
+  report.realtime = whole.value("realtime").toBool();
 
   const QJsonObject effect = whole.value("effect").toObject();
   if (!HasExactly(effect, {"index", "brightness", "speed", "direction", "option"})) return std::nullopt;

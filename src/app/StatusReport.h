@@ -7,11 +7,12 @@
 namespace keyloom {
 
 // What `keyloom --status` tells: one line of JSON, e.g.
-//   {"connected":true,"firmware":"1.0","window":"shown",
-//    "effect":{"index":9,"brightness":5,"speed":1,"direction":0,"option":0},
-//    "side":{"mode":3,"level":7}}
+//   {"connected":true,"effect":{"brightness":5,"direction":0,"index":9,"option":0,"speed":1},
+//    "firmware":"1.0","side":{"level":7,"mode":3},"window":"shown","realtime":true}
 // "firmware" is null until the keyboard has told its version; an effect
-// without stored values (none chosen) has null values. The running keyloom
+// without stored values (none chosen) has null values. "realtime" says
+// whether macros play on a thread with real-time scheduling; it comes last,
+// after the fields older versions wrote. The running keyloom
 // writes it, the client reads it back and writes it again from what it
 // understood, so nothing but these fields ever reaches the terminal.
 struct StatusReport {
@@ -30,6 +31,7 @@ struct StatusReport {
   std::optional<EffectValues> effectValues;
   int sideMode = 0;
   std::optional<int> sideLevel;
+  bool realtime = false;
   bool operator==(const StatusReport&) const = default;
 };
 

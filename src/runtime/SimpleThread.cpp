@@ -62,6 +62,8 @@ void SimpleThread::Start(void* context) {
   }
   if (!workerRunning_) {
     stopEvent_.Reset();
+    priorityPending_ = static_cast<bool>(priorityRequest_);
+    workerPriority_.reset();
     workerRunning_ = true;
     wakeWorker_ = false;
     worker_ = std::thread(&SimpleThread::WorkerLoop, this);
@@ -81,6 +83,17 @@ void SimpleThread::SetStartCallback(std::shared_ptr<ICallback> callback) {
 void SimpleThread::SetStopCallback(std::shared_ptr<ICallback> callback) {
   std::lock_guard lock(queueMutex_);
   stopCallback_ = std::move(callback);
+}
+
+void SimpleThread::SetPriorityRequest(PriorityRequest request) {
+  std::lock_guard lock(queueMutex_);
+  priorityRequest_ = std::move(request);
+}
+
+std::optional<platform::ThreadPriorityResult> SimpleThread::WorkerPriority(std::chrono::milliseconds wait) {
+  std::unique_lock lock(queueMutex_);
+  priorityAnswered_.wait_for(lock, wait, [&] { return !priorityPending_; });
+  return workerPriority_;
 }
 
 int SimpleThread::Post(std::unique_ptr<BaseRunable> runnable) {
@@ -199,12 +212,25 @@ void SimpleThread::Finish(BaseRunable& runnable, int result) {
 
 void SimpleThread::WorkerLoop() {
   workerTid_ = platform::CurrentSystemThreadId();
+  // The worker keeps a schedule: its waits should end at their deadlines.
+  platform::UseLeastTimerSlack();
   std::shared_ptr<ICallback> callback;
+  PriorityRequest request;
   void* context = nullptr;
   {
     std::lock_guard lock(queueMutex_);
     callback = startCallback_;
     context = context_;
+    if (priorityPending_) request = priorityRequest_;
+  }
+  if (request) {
+    platform::ThreadPriorityResult granted = request();
+    {
+      std::lock_guard lock(queueMutex_);
+      workerPriority_ = std::move(granted);
+      priorityPending_ = false;
+    }
+    priorityAnswered_.notify_all();
   }
   if (callback) callback->Invoke(this, context);
 

@@ -3,14 +3,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "runtime/BaseRunable.h"
 #include "runtime/Callback.h"
 #include "runtime/ISimpleThread.h"
+#include "platform/ThreadPriority.h"
 #include "runtime/ManualResetEvent.h"
 
 namespace keyloom {
@@ -53,6 +56,18 @@ class SimpleThread : public ISimpleThread {
   // Called on the worker thread when it starts and when it ends.
   void SetStartCallback(std::shared_ptr<ICallback> callback);
   void SetStopCallback(std::shared_ptr<ICallback> callback);
+
+  // Asked on every new worker thread before its start callback: the
+  // program asks the system for real-time scheduling there
+  // (platform::MakeCurrentThreadRealtime), so that steps play on time
+  // beside programs that keep every core busy. None by default: the
+  // worker keeps the priority it was started with.
+  using PriorityRequest = std::function<platform::ThreadPriorityResult()>;
+  void SetPriorityRequest(PriorityRequest request);
+  // What the running worker's request got, waiting up to `wait` while it is
+  // under way; nullopt without a request, before Start, or when `wait` ran
+  // out first.
+  std::optional<platform::ThreadPriorityResult> WorkerPriority(std::chrono::milliseconds wait);
 
   // Hands a runnable to the timer thread. With a wait time-out the runnable
   // runs once and Post waits up to that long for its result; 0 when the
@@ -98,6 +113,11 @@ class SimpleThread : public ISimpleThread {
   std::shared_ptr<ICallback> idleCallback_;
   std::shared_ptr<ICallback> startCallback_;
   std::shared_ptr<ICallback> stopCallback_;
+  PriorityRequest priorityRequest_;
+  std::condition_variable priorityAnswered_;
+  // Of the worker started last: whether it asks, and what it got.
+  bool priorityPending_ = false;
+  std::optional<platform::ThreadPriorityResult> workerPriority_;
   std::list<std::unique_ptr<BaseRunable>> timerList_;
   std::deque<std::unique_ptr<BaseRunable>> workQueue_;
 };

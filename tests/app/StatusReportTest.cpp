@@ -14,6 +14,7 @@ StatusReport Sample() {
   report.effectValues = StatusReport::EffectValues{5, 1, 0, 0};
   report.sideMode = 3;
   report.sideLevel = 7;
+  report.realtime = true;
   return report;
 }
 
@@ -21,13 +22,14 @@ TEST(StatusReport, IsOneLineOfJsonThatReadsBackAsItWas) {
   const QByteArray line = ToJson(Sample());
   EXPECT_EQ(line,
             R"({"connected":true,"effect":{"brightness":5,"direction":0,"index":9,"option":0,"speed":1},)"
-            R"("firmware":"1.2","side":{"level":7,"mode":3},"window":"shown"})");
+            R"("firmware":"1.2","side":{"level":7,"mode":3},"window":"shown","realtime":true})");
   EXPECT_EQ(ParseStatus(line), Sample());
 
   StatusReport unknown;  // nothing known yet: no firmware, no effect values, hidden
   unknown.effect = 22;
   EXPECT_EQ(ParseStatus(ToJson(unknown)), unknown);
   EXPECT_NE(ToJson(unknown).indexOf(R"("firmware":null)"), -1);
+  EXPECT_TRUE(ToJson(unknown).endsWith(R"("window":"hidden","realtime":false})"));
 }
 
 // The client prints only what it understood: anything else in the answer
@@ -46,7 +48,10 @@ TEST(StatusReport, AnythingButWhatKeyloomWritesIsRefused) {
       {R"("level":7)", R"("level":"7")"},
       {R"("brightness":5)", R"("brightness":null)"},
       {R"("mode":3})", R"("mode":3,"extra":1})"},
-      {R"("window":"shown"})", R"("window":"shown","note":"hi"})"},
+      {R"("realtime":true})", R"("realtime":true,"note":"hi"})"},
+      {R"("realtime":true)", R"("realtime":1)"},
+      {R"("realtime":true)", R"("realtime":"yes")"},
+      {R"(,"realtime":true)", ""},
   };
   for (const auto& [from, to] : edits) {
     QByteArray edited = good;

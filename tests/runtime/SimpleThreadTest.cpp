@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ThreadId.h"
 #include "runtime/SimpleRunable.h"
 
 namespace keyloom {
@@ -178,7 +179,7 @@ struct IdleOwner {
   std::atomic<int> calls{0};
   std::atomic<int> stops{0};
   std::atomic<void*> startContext{nullptr};
-  bool endWorker = false;
+  std::atomic<bool> endWorker{false};
 };
 
 TEST(SimpleThread, IdleCallbackReturningNonZero_EndsTheWorker_WhileTheTimerThreadGoesOn) {
@@ -200,6 +201,49 @@ TEST(SimpleThread, IdleCallbackReturningNonZero_EndsTheWorker_WhileTheTimerThrea
   idle.endWorker = false;
   thread.Start(&owner);
   EXPECT_TRUE(owner.WaitForRuns(1));
+}
+
+// The program asks for the worker's scheduling on the worker itself, each
+// time a worker starts, before anything runs there; what it got is kept.
+TEST(SimpleThread, PriorityRequest_IsAskedOnEachNewWorker_AndItsAnswerKept) {
+  std::mutex mutex;
+  std::vector<int> askedOn;
+  SimpleThread thread;
+  EXPECT_EQ(thread.WorkerPriority(0ms), std::nullopt);  // nothing asked yet
+  thread.SetPriorityRequest([&] {
+    std::lock_guard lock(mutex);
+    askedOn.push_back(platform::CurrentSystemThreadId());
+    return platform::ThreadPriorityResult{platform::ThreadPriorityGrant::Realtime, "granted by the test", ""};
+  });
+  IdleOwner idle;
+  thread.SetIdleCallback(&idle, &IdleOwner::Idle);
+  thread.SetStopCallback(std::make_shared<Callback<IdleOwner>>(&idle, &IdleOwner::Stopped));
+  thread.Start(nullptr);
+  const std::optional<platform::ThreadPriorityResult> first = thread.WorkerPriority(5s);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->granted, platform::ThreadPriorityGrant::Realtime);
+  EXPECT_EQ(first->how, "granted by the test");
+  const int firstWorker = thread.WorkerThreadId();
+
+  // A worker that ended is asked for again when a new one starts.
+  idle.endWorker = true;
+  thread.Wake();
+  for (int i = 0; i < 500 && idle.stops == 0; ++i) std::this_thread::sleep_for(2ms);
+  ASSERT_EQ(idle.stops, 1);
+  idle.endWorker = false;
+  thread.Start(nullptr);
+  ASSERT_TRUE(thread.WorkerPriority(5s));
+  thread.Stop();
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(askedOn.size(), 2u);
+  EXPECT_EQ(askedOn[0], firstWorker);
+  EXPECT_NE(askedOn[1], askedOn[0]);
+}
+
+TEST(SimpleThread, WithoutAPriorityRequest_TheWorkerIsNotAsked) {
+  SimpleThread thread;
+  thread.Start(nullptr);
+  EXPECT_EQ(thread.WorkerPriority(50ms), std::nullopt);
 }
 
 TEST(SimpleThread, StartWhileTheWorkerEndsItself_NeitherHangsNorLosesTheNextWorker) {

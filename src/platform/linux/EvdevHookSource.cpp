@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/ThreadPriority.h"
 #include "platform/linux/PermissionHint.h"
 
 namespace keyloom::platform::linux_input {
@@ -177,6 +178,11 @@ bool EvdevHookSource::PauseUnlessStopped(std::chrono::milliseconds pause) {
 }
 
 void EvdevHookSource::Run() {
+  // Every key the user types waits here while the keyboard is grabbed, so
+  // the reader asks for the same real-time scheduling as the playback
+  // worker; the program reports the worker's (the reader gets the same
+  // answer from the same system).
+  (void)MakeCurrentThreadRealtime();
   std::vector<pollfd> fds;
   std::vector<std::string> owners;  // node of each device entry in fds
   std::vector<input_event> events;

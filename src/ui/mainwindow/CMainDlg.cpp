@@ -55,7 +55,8 @@ CMainDlg::Services CMainDlg::DefaultServices(ui::UiApp& app, platform::HidBacken
                   nullptr,
                   [&app](QWidget* owner, const QString& text, unsigned type) {
                     return ui::SMessageBox(app, owner, text, QStringLiteral("Warning"), type);
-                  }};
+                  },
+                  {}};
 }
 
 CMainDlg::CMainDlg(ui::UiApp& app, const QString& instanceName, Services services)
@@ -135,6 +136,7 @@ int CMainDlg::OnInitDialog() {
   // 9. The worker, playing key assignments between its tasks, and the two
   // tasks due 2000 ms from now.
   assignments_.AttachTo(worker_);
+  worker_.SetPriorityRequest(services_.workerPriority);
   worker_.Start(this);
   worker_.Post(std::make_unique<SimpleRunable<CMainDlg>>(this, &CMainDlg::PostStartupEffect, 2000));
   worker_.Post(std::make_unique<SimpleRunable<CMainDlg>>(this, &CMainDlg::TouchSideLight, 2000));

@@ -82,6 +82,10 @@ class CMainDlg : public ui::SHostWnd,
     platform::IShell* shell = nullptr;           // null: nothing is started or locked
     // Shows a message box and returns the answer; the toolkit's by default.
     std::function<int(QWidget* owner, const QString& text, unsigned type)> messageBox;
+    // Asked on the worker thread as it starts (SimpleThread::SetPriorityRequest);
+    // empty: the worker keeps its priority. The program asks the system
+    // for real-time scheduling.
+    SimpleThread::PriorityRequest workerPriority;
   };
   // The process's models and the devices of `backend`, which must outlive
   // the window.
