@@ -92,19 +92,24 @@ class QueueThread {
 
   void Loop() {
     std::unique_lock lock(mutex_);
-    // When the head may go: fixed once per head, so an item folded into the
-    // head keeps its place in time.
-    std::optional<std::optional<Clock::time_point>> headDue;
+    // When the head may go (the clock's earliest time: at once): fixed once
+    // per head, so an item folded into the head keeps its place in time.
+    bool headDueKnown = false;
+    Clock::time_point headDue = Clock::time_point::min();
     for (;;) {
       changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (queue_.empty() || (stopping_ && !rules_.finishOnStop)) break;
-      if (!headDue) headDue = rules_.due ? rules_.due(queue_.front()) : std::nullopt;
+      if (!headDueKnown) {
+        const std::optional<Clock::time_point> due = rules_.due ? rules_.due(queue_.front()) : std::nullopt;
+        headDue = due.value_or(Clock::time_point::min());
+        headDueKnown = true;
+      }
       // Stopping does not wait for a due time: what is left goes at once.
-      if (*headDue && !stopping_ && Clock::now() < **headDue) {
-        changed_.wait_until(lock, **headDue);
+      if (!stopping_ && Clock::now() < headDue) {
+        changed_.wait_until(lock, headDue);
         continue;
       }
-      headDue.reset();
+      headDueKnown = false;
       const Item item = std::move(queue_.front());
       queue_.pop_front();
       busy_ = true;

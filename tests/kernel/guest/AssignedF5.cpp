@@ -1,5 +1,8 @@
 #include "kernel/guest/AssignedF5.h"
 
+#include <chrono>
+#include <sstream>
+
 #include "kernel/guest/GuestDevices.h"
 #include "platform/VirtualKeys.h"
 #include "platform/linux/UinputKeyInjector.h"
@@ -41,6 +44,19 @@ std::string CloneNodeOf(const TestKeyboard& keyboard) {
 std::string OwnKeyboardNode() {
   const auto nodes = NodesNamed(platform::linux_input::UinputKeyInjector::kDeviceName);
   return nodes.size() == 1 ? nodes.front() : std::string();
+}
+
+int TypeOneAtATime(TestKeyboard& keyboard, const std::string& typed, const std::atomic<int>& seen) {
+  std::istringstream tokens(typed);
+  std::string token;
+  const int before = seen;
+  int count = 0;
+  while (tokens >> token) {
+    keyboard.Key(std::stoi(token.substr(1)), token[0] == '+' ? 1 : 0);
+    ++count;
+    if (!PumpUntil([&] { return seen >= before + count; }, std::chrono::seconds(5))) return -1;
+  }
+  return count;
 }
 
 }  // namespace keyloom::kernel_test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,5 +50,10 @@ class AssignedF5 {
 // ("" while there is none), and of keyloom's own virtual keyboard ("" unless there is one).
 std::string CloneNodeOf(const TestKeyboard& keyboard);
 std::string OwnKeyboardNode();
+
+// Types `typed` ("+42 -42": evdev key down, key up) on `keyboard` one event at
+// a time, each only after the hook chain's first listener counted it
+// (`seen`). Answers how many it typed, or -1 when one was not seen within 5 s.
+int TypeOneAtATime(TestKeyboard& keyboard, const std::string& typed, const std::atomic<int>& seen);
 
 }  // namespace keyloom::kernel_test

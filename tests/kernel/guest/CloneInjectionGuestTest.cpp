@@ -55,15 +55,9 @@ TEST_P(CloneInjection, InjectedKeysShareTheKeyboardsKeyState) {
   NodeReader own(OwnKeyboardNode());
   ASSERT_TRUE(own.Ok());
 
-  std::istringstream tokens(c.typed);
-  std::string token;
-  int typed = 0;
-  while (tokens >> token) {
-    keyboard.Key(std::stoi(token.substr(1)), token[0] == '+' ? 1 : 0);
-    ++typed;
-    // One at a time: each answered before the next comes.
-    ASSERT_TRUE(PumpUntil([&] { return counter.seen >= typed; }, 5s));
-  }
+  // One at a time: each answered before the next comes.
+  const int typed = TypeOneAtATime(keyboard, c.typed, counter.seen);
+  ASSERT_GE(typed, 0);
   EXPECT_TRUE(PumpUntil([&] { return f5.Assignments().Queue().IsEmpty(); }, 5s));
   EXPECT_EQ(clone.KeysUntilQuiet(500ms), c.clone);
   EXPECT_EQ(clone.HeldKeys(), c.held);

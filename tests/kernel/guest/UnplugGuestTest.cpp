@@ -89,20 +89,14 @@ TEST_P(UnplugWhileHeld, NothingStaysHeld_NeitherOnTheKeyboardsBehalfNorOnKeyloom
   NodeReader own(OwnKeyboardNode());
   ASSERT_TRUE(own.Ok());
 
-  std::istringstream tokens(c.typed);
-  std::string token;
-  int typed = 0;
-  while (tokens >> token) {
-    keyboard->Key(std::stoi(token.substr(1)), token[0] == '+' ? 1 : 0);
-    ++typed;
-    ASSERT_TRUE(PumpUntil([&] { return chain.seen >= typed; }, 5s));
-  }
+  ASSERT_GE(TypeOneAtATime(*keyboard, c.typed, chain.seen), 0);
   // What is held when the keyboard goes, by the kernel's key state.
   PumpUntil([&] { return clone.HeldKeys() == c.cloneHeld && own.HeldKeys() == c.ownHeld; }, 5s);
   ASSERT_EQ(clone.HeldKeys(), c.cloneHeld);
   ASSERT_EQ(own.HeldKeys(), c.ownHeld);
 
   std::istringstream presses(c.whileGoing);
+  std::string token;
   while (presses >> token) keyboard->Key(std::stoi(token.substr(1)), 1);
   if (*c.whileGoing) std::this_thread::sleep_for(100ms);  // well within the hook's 300 ms
   keyboard.reset();
