@@ -1,10 +1,13 @@
 #include "platform/windows/WindowsHookSource.h"
 
+#include "platform/ThreadPriority.h"
 #include "platform/windows/LowLevelKeyRecord.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 
 namespace keyloom::platform::windows {
 namespace {
@@ -12,8 +15,8 @@ namespace {
 class WindowsHookSource;
 
 // The hook procedure is a plain function; it finds its source here. Only
-// the installing (UI) thread calls it, but another thread may ask whether a
-// source is installed.
+// the hook's thread calls it, but another thread may ask whether a source
+// is installed.
 std::atomic<WindowsHookSource*> installedSource{nullptr};
 
 LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam);
@@ -23,12 +26,17 @@ class WindowsHookSource final : public IKeyboardHookSource {
   ~WindowsHookSource() override { Uninstall(); }
 
   bool Install(int hookType, HookProcedure procedure) override {
-    if (hookType != kWhKeyboardLl || !procedure || hook_) return false;
+    if (hookType != kWhKeyboardLl || !procedure || thread_.joinable()) return false;
     WindowsHookSource* none = nullptr;
     if (!installedSource.compare_exchange_strong(none, this)) return false;
     procedure_ = std::move(procedure);
-    hook_ = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, GetModuleHandleW(nullptr), 0);
-    if (!hook_) {
+    std::promise<bool> installed;
+    std::future<bool> answer = installed.get_future();
+    // The promise lives with the thread, which may still be inside
+    // set_value when this thread has its answer.
+    thread_ = std::thread([this, promise = std::move(installed)]() mutable { Serve(promise); });
+    if (!answer.get()) {
+      thread_.join();
       procedure_ = nullptr;
       installedSource = nullptr;
       return false;
@@ -36,10 +44,12 @@ class WindowsHookSource final : public IKeyboardHookSource {
     return true;
   }
 
+  // Ends the hook's thread, which unhooks first: once this returns, the
+  // procedure runs no more.
   bool Uninstall() override {
-    if (!hook_) return false;
-    UnhookWindowsHookEx(hook_);
-    hook_ = nullptr;
+    if (!thread_.joinable()) return false;
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
     installedSource = nullptr;
     procedure_ = nullptr;
     return true;
@@ -63,7 +73,26 @@ class WindowsHookSource final : public IKeyboardHookSource {
   }
 
  private:
-  HHOOK hook_ = nullptr;
+  // The hook's thread: installs the hook, then serves it until WM_QUIT.
+  void Serve(std::promise<bool>& installed) {
+    (void)MakeCurrentThreadRealtime();
+    threadId_ = GetCurrentThreadId();
+    // The thread's message queue exists before Install returns, so an
+    // Uninstall's WM_QUIT is never lost.
+    MSG message;
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    const HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, GetModuleHandleW(nullptr), 0);
+    installed.set_value(hook != nullptr);
+    if (hook == nullptr) return;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    UnhookWindowsHookEx(hook);
+  }
+
+  std::thread thread_;
+  DWORD threadId_ = 0;  // written before Install returns
   HookProcedure procedure_;
 };
 

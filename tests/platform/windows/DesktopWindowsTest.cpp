@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "WinTempDir.h"
@@ -19,6 +21,7 @@
 #include "platform/KeyInjector.h"
 #include "platform/KeyboardHookSource.h"
 #include "platform/Shell.h"
+#include "platform/ThreadPriority.h"
 
 namespace keyloom::platform {
 namespace {
@@ -93,12 +96,18 @@ struct Seen {
   uintptr_t extra;
 };
 
-TEST(WindowsHookSource, SeesInjectedKeysButNeverKeyloomsOwn) {
+// The installing thread never runs a message loop here: the hook has a
+// thread of its own, which the system calls.
+TEST(WindowsHookSource, SeesInjectedKeysButNeverKeyloomsOwn_OnItsOwnThread) {
   auto hook = CreateKeyboardHookSource(0x1234, 0x5678);
   const auto injector = CreateKeyInjector(hook.get());
+  std::mutex mutex;
   std::vector<Seen> seen;
+  std::vector<DWORD> threads;
   ASSERT_TRUE(hook->Install(kWhKeyboardLl, [&](int code, uint32_t message, ::keyloom::platform::KBDLLHOOKSTRUCT* event) {
+    std::lock_guard lock(mutex);
     seen.push_back({message, event->vkCode, event->flags, event->dwExtraInfo});
+    threads.push_back(GetCurrentThreadId());
     // Swallowed, so the test's keys never reach whatever the session runs.
     return code == kHcAction ? intptr_t{1} : intptr_t{0};
   }));
@@ -108,18 +117,50 @@ TEST(WindowsHookSource, SeesInjectedKeysButNeverKeyloomsOwn) {
   injector->KeybdEvent(VK_F13, scan, kKeyEventFKeyUp, kKeyloomExtraInfo);
   injector->KeybdEvent(VK_F14, scan, 0, 0x1234);               // another program's
   injector->KeybdEvent(VK_F14, scan, kKeyEventFKeyUp, 0x1234);
-  const bool arrived = PumpUntil([&] { return seen.size() >= 2; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto count = [&] {
+    std::lock_guard lock(mutex);
+    return seen.size();
+  };
+  while (count() < 2 && std::chrono::steady_clock::now() < deadline) Sleep(5);
   hook->Uninstall();
-  ASSERT_TRUE(arrived) << "the hook saw " << seen.size() << " events";
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(seen.size(), 2u) << "the hook saw " << seen.size() << " events";
   // Both of keyloom's own events came first; had they reached the
   // procedure, they would lead the list.
-  ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].message, kWmKeyDown);
   EXPECT_EQ(seen[0].vk, uint32_t{VK_F14});
   EXPECT_NE(seen[0].flags & kLlkhfInjected, 0u);
   EXPECT_EQ(seen[0].extra, uintptr_t{0x1234});
   EXPECT_EQ(seen[1].message, kWmKeyUp);
   EXPECT_NE(seen[1].flags & kLlkhfUp, 0u);
+  EXPECT_NE(threads[0], GetCurrentThreadId());
+  EXPECT_EQ(threads[1], threads[0]);
+}
+
+// The hook's thread and the playback worker ask for this; what the system
+// grants is said, and the thread runs above normal priority.
+TEST(ThreadPriorityWindows, AThreadThatAsksRunsAboveNormalPriority) {
+  ThreadPriorityResult result;
+  int priority = THREAD_PRIORITY_NORMAL;
+  ThreadPriorityResult again;
+  std::thread([&] {
+    result = MakeCurrentThreadRealtime();
+    priority = GetThreadPriority(GetCurrentThread());
+    again = MakeCurrentThreadRealtime();
+  }).join();
+  ASSERT_NE(result.granted, ThreadPriorityGrant::Normal) << result.why;
+  EXPECT_FALSE(result.how.empty());
+  if (result.granted == ThreadPriorityGrant::Realtime) {
+    EXPECT_EQ(result.how, "MMCSS task \"Games\"");
+    EXPECT_TRUE(result.why.empty());
+  } else {
+    EXPECT_GE(priority, THREAD_PRIORITY_HIGHEST);
+  }
+  EXPECT_EQ(again.granted, result.granted);
+  // A thread that never asked stays normal.
+  std::thread([&] { priority = GetThreadPriority(GetCurrentThread()); }).join();
+  EXPECT_EQ(priority, THREAD_PRIORITY_NORMAL);
 }
 
 TEST(WindowsShell, StartsAProgramWithItsArguments) {
