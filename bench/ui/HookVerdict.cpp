@@ -1,16 +1,17 @@
 // How long the keyboard hook takes to give its verdict on a key event while
-// the user drags a lighting slider. On Linux the reading thread waits for the
-// UI thread to run the hook procedure, so everything the UI thread does
-// between two events delays typing: a slider step saves ledeffect.xml (twice)
-// and queues a command, and the window repaints.
+// the UI thread is busy: while the user drags a lighting slider (each step
+// saves ledeffect.xml twice, queues a command and repaints) and while a
+// 5 MB macro.xml is saved again and again on the UI thread. The verdict is
+// given on the hook's own thread, so none of that should show.
 //
 // The full main window is built offscreen with the virtual keyboard and
 // models in a fresh folder; the hook is installed as the program installs it
 // (KeyboardHook over a source whose procedure runs through a HookDispatcher on
-// the UI thread, as EvdevHookSource does), and a second thread asks verdicts
-// for key presses and releases at a typing rate. Each folder given (default:
-// /dev/shm and the folder of this executable, the work disk) is measured
-// idle, then with a QTimer dragging bar_const_brightness_1 back and forth.
+// the asking thread, as EvdevHookSource's reader does), and a second thread
+// asks verdicts for key presses and releases at a typing rate. Each folder
+// given (default: /dev/shm and the folder of this executable, the work disk)
+// is measured idle, with a QTimer dragging bar_const_brightness_1 back and
+// forth, and with macro.xml being saved.
 //
 //   bench_hook_verdict [--events N] [folder ...]
 #include <sys/vfs.h>
@@ -43,9 +44,9 @@
 #include "lighting/SideLightSettings.h"
 #include "macros/KeyRecordList.h"
 #include "macros/KeyboardHook.h"
+#include "macros/MacroGroup.h"
 #include "macros/MacroLibrary.h"
 #include "platform/KeyboardHookSource.h"
-#include "platform/linux/EvdevHookSource.h"
 #include "platform/linux/HookDispatcher.h"
 #include "platform/virtual/VirtualDeviceNotifier.h"
 #include "platform/virtual/VirtualHidPlatform.h"
@@ -138,8 +139,8 @@ class TimedApplication : public QApplication {
 };
 
 // The hook source of this benchmark: built as EvdevHookSource builds its
-// procedure's way to the UI thread, with the reading thread replaced by Ask.
-// It times the procedure itself, to tell waiting from working.
+// procedure's call, with the reading thread replaced by Ask. It times the
+// procedure itself, to tell waiting from working.
 class DispatchedHookSource : public platform::IKeyboardHookSource {
  public:
   bool Install(int hookType, platform::HookProcedure procedure) override {
@@ -150,8 +151,7 @@ class DispatchedHookSource : public platform::IKeyboardHookSource {
       procedureMs.push_back(Ms(Clock::now() - start));
       return verdict;
     };
-    dispatcher_ = std::make_unique<platform::linux_input::HookDispatcher>(
-        timed, platform::linux_input::EvdevHookSource::kVerdictTimeout);
+    dispatcher_ = std::make_unique<platform::linux_input::HookDispatcher>(timed);
     return true;
   }
   bool Uninstall() override {
@@ -162,7 +162,7 @@ class DispatchedHookSource : public platform::IKeyboardHookSource {
   intptr_t CallNext(int, uint32_t, KBDLLHOOKSTRUCT*) override { return 0; }
 
   platform::linux_input::HookDispatcher* dispatcher() { return dispatcher_.get(); }
-  std::vector<double> procedureMs;  // UI thread only
+  std::vector<double> procedureMs;  // the asking thread's, read once it has ended
 
  private:
   std::unique_ptr<platform::linux_input::HookDispatcher> dispatcher_;
@@ -183,6 +183,12 @@ class MainWindowRig {
     effects_.SetFileWriter(&lightingWriter_);
     side_.SetFileWriter(&lightingWriter_);
     library_.Load(dir_ + "/macro.xml");
+    // A library of about 5 MB: one long recorded macro.
+    MacroGroup big{L"Long recording", {}};
+    for (int i = 0; i < 40000; ++i) {
+      big.AddStep(0x41 + i % 26, i % 2 == 0 ? StepState::Down : StepState::Up, 12, L"A long key name");
+    }
+    library_.groups.push_back(std::move(big));
     records_.Load(dir_ + "/record.xml");
     app_.names().Register(NamedWidgetTable());
     widgets::RegisterCustomWidgets(app_.classes());
@@ -216,6 +222,7 @@ class MainWindowRig {
     return dlg_->FindChildByName2<T>(name);
   }
   CMainDlg& dlg() { return *dlg_; }
+  MacroLibrary& library() { return library_; }
   const std::string& folder() const { return dir_; }
   bool ok() const { return !dir_.empty(); }
 
@@ -247,27 +254,43 @@ void RunFor(int ms) {
 
 struct Run {
   std::vector<double> verdictMs;
-  std::vector<double> stepMs;  // each slider step, synchronously (saves and command)
-  uint64_t timedOut = 0;
+  std::vector<double> stepMs;  // each slider step or save, synchronously
   bool complete = false;
 };
 
+enum class Load { Idle, Drag, Save };
+const char* LoadName(Load load) {
+  switch (load) {
+    case Load::Drag: return "drag";
+    case Load::Save: return "save";
+    default: return "idle";
+  }
+}
+
 // Asks `events` verdicts from a second thread, one every `interval`
 // (alternating press and release of A, a key without an assignment), while
-// the UI thread runs its loop; with `slider`, a timer moves it one step
-// every 16 ms, 0 to its maximum and back.
-Run Measure(DispatchedHookSource& source, TimedApplication& app, ui::SSliderBar* slider, int events,
-            std::chrono::milliseconds interval) {
+// the UI thread runs its loop; with Drag, a timer moves the slider one step
+// every 16 ms, 0 to its maximum and back; with Save, a timer saves the
+// library (about 5 MB) on the UI thread, over and over.
+Run Measure(DispatchedHookSource& source, TimedApplication& app, Load load, ui::SSliderBar* slider,
+            MacroLibrary& library, int events, std::chrono::milliseconds interval) {
   Run run;
   run.verdictMs.reserve(static_cast<size_t>(events));
   platform::linux_input::HookDispatcher* dispatcher = source.dispatcher();
-  const uint64_t timedOutBefore = dispatcher->TimedOut();
 
   QEventLoop loop;
   QTimer drag;
   drag.setTimerType(Qt::PreciseTimer);
   int direction = 1;
-  if (slider != nullptr) {
+  if (load == Load::Save) {
+    QObject::connect(&drag, &QTimer::timeout, [&] {
+      const Clock::time_point start = Clock::now();
+      library.Save();
+      run.stepMs.push_back(Ms(Clock::now() - start));
+    });
+    drag.start(0);
+  }
+  if (load == Load::Drag) {
     QObject::connect(&drag, &QTimer::timeout, [&] {
       QSlider* bar = slider->slider();
       if (bar->value() >= bar->maximum()) direction = -1;
@@ -294,10 +317,9 @@ Run Measure(DispatchedHookSource& source, TimedApplication& app, ui::SSliderBar*
       key.flags = release ? platform::kLlkhfUp : 0;
       key.time = static_cast<uint32_t>(i * interval.count());
       const Clock::time_point start = Clock::now();
-      // KEY_A on one node. Only a press waits for the UI thread (a release
-      // takes its press's fate at once), so only presses are timed.
+      // KEY_A on one node.
       dispatcher->Ask(platform::linux_input::HookKey{1, 30}, release ? platform::kWmKeyUp : platform::kWmKeyDown, key);
-      if (!release) run.verdictMs.push_back(Ms(Clock::now() - start));
+      run.verdictMs.push_back(Ms(Clock::now() - start));
     }
     finished = true;
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -307,12 +329,8 @@ Run Measure(DispatchedHookSource& source, TimedApplication& app, ui::SSliderBar*
   loop.exec();
   app.recording = false;
   drag.stop();
-  // Let a late asker run out: every Ask returns at once once stopped, then
-  // the dispatcher is built anew for the next run.
-  if (!finished) dispatcher->Stop();
   asker.join();
-  run.complete = finished && static_cast<int>(run.verdictMs.size()) == (events + 1) / 2;
-  run.timedOut = dispatcher->TimedOut() - timedOutBefore;
+  run.complete = finished && static_cast<int>(run.verdictMs.size()) == events;
   return run;
 }
 
@@ -331,12 +349,10 @@ std::vector<double> TimeSaves(const std::string& folder, int count) {
   return ms;
 }
 
-void Report(const std::string& label, bool dragging, const Run& run) {
+void Report(const std::string& label, Load load, const Run& run) {
   std::vector<double> verdicts = run.verdictMs;
-  const char* target = "";
-  if (dragging) target = Percentile(verdicts, 0.99) < 5.0 ? "  target met" : "  target MISSED";
-  std::printf("verdict %-24s %-5s %s, %llu timed out%s%s\n", label.c_str(), dragging ? "drag" : "idle",
-              Summary(verdicts).c_str(), static_cast<unsigned long long>(run.timedOut),
+  const char* target = Percentile(verdicts, 0.99) < 1.0 ? "  target met" : "  target MISSED";
+  std::printf("verdict %-24s %-5s %s%s%s\n", label.c_str(), LoadName(load), Summary(verdicts).c_str(),
               run.complete ? "" : "  INCOMPLETE", target);
 }
 
@@ -368,14 +384,20 @@ int MeasureFolder(TimedApplication& app, const std::string& root, int events) {
       RunFor(500);
       rig.dlg().deviceThread().WaitUntilIdle(std::chrono::milliseconds(1000));
 
-      for (const bool dragging : {false, true}) {
+      for (const Load load : {Load::Idle, Load::Drag, Load::Save}) {
         app.busy.clear();
         source.procedureMs.clear();
-        const Run run = Measure(source, app, dragging ? slider : nullptr, events, interval);
-        Report(label, dragging, run);
-        if (!run.complete || run.timedOut != 0) status = 1;
+        const Run run = Measure(source, app, load, slider, rig.library(), events, interval);
+        Report(label, load, run);
+        if (!run.complete) status = 1;
         std::printf("  hook procedure itself        %s\n", Summary(source.procedureMs).c_str());
-        if (dragging) std::printf("  slider step (setValue)       %s\n", Summary(run.stepMs).c_str());
+        if (load == Load::Drag) std::printf("  slider step (setValue)       %s\n", Summary(run.stepMs).c_str());
+        if (load == Load::Save) {
+          std::error_code ec;
+          const auto bytes = std::filesystem::file_size(rig.folder() + "/macro.xml", ec);
+          std::printf("  macro.xml save (%.1f MB)      %s\n", static_cast<double>(bytes) / 1e6,
+                      Summary(run.stepMs).c_str());
+        }
         for (const auto& [kind, ms] : app.busy) {
           double total = 0;
           for (double v : ms) total += v;
@@ -411,8 +433,9 @@ int main(int argc, char** argv) {
   }
   if (folders.empty()) folders = {"/dev/shm", QCoreApplication::applicationDirPath().toStdString()};
 
-  std::printf("hook verdicts, %d key events every 8 ms; drag: bar_const_brightness_1 one step every 16 ms\n", events);
-  std::printf("target: p99 under 5 ms while dragging\n");
+  std::printf("hook verdicts, %d key events every 8 ms; drag: bar_const_brightness_1 one step every 16 ms;"
+              " save: macro.xml saved on the UI thread again and again\n", events);
+  std::printf("target: p99 under 1 ms under every load\n");
   int status = 0;
   for (const std::string& folder : folders) status |= keyloom::MeasureFolder(app, folder, events);
   return status;

@@ -1,6 +1,7 @@
 #include "actions/KeyAssignments.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "macros/MacroBounds.h"
 #include "platform/VirtualKeys.h"
@@ -50,8 +51,54 @@ void KeyAssignments::AttachTo(SimpleThread& thread) {
   thread.SetStopCallback(std::make_shared<Callback<KeyAssignments>>(this, &KeyAssignments::OnWorkerStopped));
 }
 
+void KeyAssignments::Publish() {
+  auto snapshot = std::make_shared<HookSnapshot>();
+  snapshot->records = services_.records.records;
+  snapshot->functionKeys = services_.config.functionKeys;
+  snapshot->capture = editor_ != nullptr ? editor_->Capture() : KeyCapture::None;
+  Store(std::move(snapshot));
+}
+
+void KeyAssignments::SetEditor(IKeyCapture* editor) {
+  if (editor_ != nullptr) editor_->OnCaptureChanged({});
+  editor_ = editor;
+  if (editor_ != nullptr) {
+    // Only the capture changes while the editor runs: the assignments are
+    // copied again when it has ended and its outcome is applied.
+    editor_->OnCaptureChanged([this] {
+      const std::shared_ptr<const HookSnapshot> now = Snapshot();
+      const KeyCapture capture = editor_ != nullptr ? editor_->Capture() : KeyCapture::None;
+      if (now && now->capture == capture) return;
+      auto changed = std::make_shared<HookSnapshot>(now ? *now : HookSnapshot{});
+      changed->capture = capture;
+      Store(std::move(changed));
+    });
+  }
+  Publish();
+}
+
+std::shared_ptr<const HookSnapshot> KeyAssignments::Snapshot() const {
+  std::lock_guard lock(snapshotMutex_);
+  return snapshot_;
+}
+
+void KeyAssignments::Store(std::shared_ptr<const HookSnapshot> snapshot) {
+  std::shared_ptr<const HookSnapshot> old;
+  std::lock_guard lock(snapshotMutex_);
+  // The old copy is freed outside the lock, whichever thread drops it last.
+  old = std::exchange(snapshot_, std::move(snapshot));
+}
+
+void KeyAssignments::RunOnUi(std::function<void()> task) {
+  if (services_.toUi) {
+    services_.toUi(std::move(task));
+  } else {
+    task();
+  }
+}
+
 int KeyAssignments::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
-  if (!message || !event) return 0;
+  if (!code || !message || !event) return 0;
   if (IsInjected(*event)) return 0;
   const int32_t key = platform::KeyCodeOf(*event);
 
@@ -68,35 +115,53 @@ int KeyAssignments::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOO
     return 0;
   }
 
+  const std::shared_ptr<const HookSnapshot> snapshot = Snapshot();
+  static const HookSnapshot kNothing;
+  const HookSnapshot& now = snapshot ? *snapshot : kNothing;
+
   if (IsKeyDownMessage(*message)) {
-    if (auto it = presses_.find(key); it != presses_.end()) return OnRepeat(it->second, code, message, event);
-    return OnPress(key, code, message, event);
+    if (auto it = presses_.find(key); it != presses_.end()) return OnRepeat(now, it->second, *code, *message, *event);
+    return OnPress(now, key, *code, *message, *event);
   }
-  if (IsKeyUpMessage(*message)) return OnRelease(key, code, message, event);
+  if (IsKeyUpMessage(*message)) return OnRelease(now, key, *code, *message, *event);
 
   // Neither a press nor a release: no key's fate to follow.
-  if (EditorTakesEvents()) return editor_->OnHookEvent(code, message, event);
+  if (now.capture != KeyCapture::None) return ToEditor(now.capture, *code, *message, *event);
   if (!DeviceOpen()) return 0;
-  for (const KeyRecord& record : services_.records.records) {
+  for (const KeyRecord& record : now.records) {
     if (record.code != key) continue;
-    const Verdict verdict = Apply(record, *message, *event, nullptr);
+    const Verdict verdict = Apply(now, record, *message, *event, nullptr);
     if (verdict != Verdict::Continue) return verdict == Verdict::Swallow ? 1 : 0;
   }
   return 0;
 }
 
-int KeyAssignments::OnPress(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
+int KeyAssignments::ToEditor(KeyCapture capture, int code, uint32_t message, const platform::KBDLLHOOKSTRUCT& event) {
+  RunOnUi([this, code, message, event] {
+    // The editor that is open when the event gets there; its own state
+    // (the page, the record button) decides what it does with the event.
+    if (editor_ == nullptr) return;
+    int c = code;
+    uint32_t m = message;
+    platform::KBDLLHOOKSTRUCT e = event;
+    editor_->OnHookEvent(&c, &m, &e);
+  });
+  return CaptureVerdict(capture, message);
+}
+
+int KeyAssignments::OnPress(const HookSnapshot& now, int32_t key, int code, uint32_t message,
+                            const platform::KBDLLHOOKSTRUCT& event) {
   Press& press = presses_[key];
   press = Press{};
-  if (EditorTakesEvents()) {
-    const int result = editor_->OnHookEvent(code, message, event);
+  if (now.capture != KeyCapture::None) {
+    const int result = ToEditor(now.capture, code, message, event);
     press.fate = result != 0 ? Press::Fate::Editor : Press::Fate::Passed;
     return result;
   }
   if (!DeviceOpen()) return 0;
-  for (const KeyRecord& record : services_.records.records) {
+  for (const KeyRecord& record : now.records) {
     if (record.code != key) continue;
-    switch (Apply(record, *message, *event, &press)) {
+    switch (Apply(now, record, message, event, &press)) {
       case Verdict::Continue:
         continue;
       case Verdict::Pass:
@@ -110,31 +175,33 @@ int KeyAssignments::OnPress(int32_t key, int* code, uint32_t* message, platform:
   return 0;
 }
 
-int KeyAssignments::OnRepeat(Press& press, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
+int KeyAssignments::OnRepeat(const HookSnapshot& now, Press& press, int code, uint32_t message,
+                             const platform::KBDLLHOOKSTRUCT& event) {
   switch (press.fate) {
     case Press::Fate::Passed:
       return 0;
     case Press::Fate::Editor:
-      return EditorTakesEvents() ? editor_->OnHookEvent(code, message, event) : 1;
+      return now.capture != KeyCapture::None ? ToEditor(now.capture, code, message, event) : 1;
     case Press::Fate::Acted:
       // The assignment that took the press, even if the keyboard has gone
       // or the record was replaced since.
-      Apply(press.record, *message, *event, &press);
+      Apply(now, press.record, message, event, &press);
       return 1;
   }
   return 0;
 }
 
-int KeyAssignments::OnRelease(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
+int KeyAssignments::OnRelease(const HookSnapshot& now, int32_t key, int code, uint32_t message,
+                              const platform::KBDLLHOOKSTRUCT& event) {
   std::optional<Press> press;
   if (auto it = presses_.find(key); it != presses_.end()) {
     press = std::move(it->second);
     presses_.erase(it);
   }
-  if (press && press->fate == Press::Fate::Acted) return FinishPress(*press, *message, *event);
+  if (press && press->fate == Press::Fate::Acted) return FinishPress(*press, message, event);
   const bool editorPress = press && press->fate == Press::Fate::Editor;
   // The editor gets the release of a press it took, and of one nobody saw.
-  if ((!press || editorPress) && EditorTakesEvents()) return editor_->OnHookEvent(code, message, event);
+  if ((!press || editorPress) && now.capture != KeyCapture::None) return ToEditor(now.capture, code, message, event);
   // Any release stops a click-to-stop macro. One whose press the editor
   // took stays away from the system even when the editor has closed since;
   // the others go on, as their presses did.
@@ -173,11 +240,9 @@ void KeyAssignments::LetGo(const Press& press, const platform::KBDLLHOOKSTRUCT& 
 
 bool KeyAssignments::CancelOnRelease() { return stopOnKeyRelease_ != 0 && queue_.CancelAll(); }
 
-bool KeyAssignments::EditorTakesEvents() const { return editor_ != nullptr && editor_->CapturesKeys(); }
-
 bool KeyAssignments::DeviceOpen() const { return services_.deviceOpen && services_.deviceOpen(); }
 
-KeyAssignments::Verdict KeyAssignments::Apply(const KeyRecord& record, uint32_t message,
+KeyAssignments::Verdict KeyAssignments::Apply(const HookSnapshot& now, const KeyRecord& record, uint32_t message,
                                               const platform::KBDLLHOOKSTRUCT& event, Press* press) {
   switch (record.type) {
     case RecordType::Macro:
@@ -185,7 +250,7 @@ KeyAssignments::Verdict KeyAssignments::Apply(const KeyRecord& record, uint32_t 
     case RecordType::SingleKey:
       return SendSingleKey(record, message, event, press);
     case RecordType::ProgramOrMedia:
-      return SendMediaOrLaunch(record, message, press);
+      return SendMediaOrLaunch(now, record, message, press);
     case RecordType::Combination:
       return QueueCombination(record, message);
     default:
@@ -217,7 +282,8 @@ KeyAssignments::Verdict KeyAssignments::SendSingleKey(const KeyRecord& record, u
   return Verdict::Swallow;
 }
 
-KeyAssignments::Verdict KeyAssignments::SendMediaOrLaunch(const KeyRecord& record, uint32_t message, Press* press) {
+KeyAssignments::Verdict KeyAssignments::SendMediaOrLaunch(const HookSnapshot& now, const KeyRecord& record,
+                                                          uint32_t message, Press* press) {
   if (record.steps.empty()) return Verdict::Continue;
   const uint32_t k = record.steps.front().code;
   if (k < kFirstFunctionKeyCode) {
@@ -227,10 +293,13 @@ KeyAssignments::Verdict KeyAssignments::SendMediaOrLaunch(const KeyRecord& recor
     }
     return Verdict::Swallow;
   }
-  for (const FunctionKeyAction& action : services_.config.functionKeys) {
+  for (const FunctionKeyAction& action : now.functionKeys) {
     if (action.code != k) continue;
-    // Every key-down, auto-repeats included, starts the program once more.
-    if (IsKeyDownMessage(message) && services_.shell) services_.shell->Open(action.path, action.argm);
+    // Every key-down, auto-repeats included, starts the program once more,
+    // from the UI thread: the key's fate does not wait for the start.
+    if (IsKeyDownMessage(message) && services_.shell) {
+      RunOnUi([shell = services_.shell, path = action.path, argm = action.argm] { shell->Open(path, argm); });
+    }
     return Verdict::Swallow;
   }
   return Verdict::Continue;
@@ -306,10 +375,8 @@ int KeyAssignments::PlayNextStep(ISimpleThread* thread, void*) {
   return 0;
 }
 
-bool KeyAssignments::StopPlayback() {
-  queuedMacros_.clear();
-  return queue_.CancelAll();
-}
+// The tickets the hook keeps stay: a cancelled macro no longer waits whole.
+bool KeyAssignments::StopPlayback() { return queue_.CancelAll(); }
 
 int KeyAssignments::OnWorkerStopped(ISimpleThread*, void*) {
   keys_.ReleaseAll();

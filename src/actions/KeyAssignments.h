@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "actions/HeldKeyTracker.h"
+#include "actions/HookSnapshot.h"
 #include "actions/IKeyCapture.h"
 #include "actions/PlaybackQueue.h"
 #include "config/DeviceConfig.h"
@@ -24,21 +27,30 @@ class SimpleThread;
 // A step with this code locks the workstation instead of sending a key.
 inline constexpr uint32_t LOCK_WORKSTATION_CODE = 11111;
 
-// The key assignments at work: the main window's keyboard-hook listener,
-// which swallows the events of assigned keys and performs their records
-// (single and media keys and launches at once, macros and combinations
-// through the PlaybackQueue), and the worker's idle callback that plays the
+// The key assignments at work: the keyboard-hook listener, which swallows
+// the events of assigned keys and performs their records (single and media
+// keys at once, macros and combinations through the PlaybackQueue, programs
+// through the UI thread), and the worker's idle callback that plays the
 // queue. The main window owns one and hands it the hook events.
+//
+// The hook's events arrive on the hook's own thread, and their fate is
+// decided there, from the HookSnapshot the UI thread last published and the
+// keyboard's connection: no key waits for the UI thread. What must happen on
+// the UI thread (starting a program, the macro editor's recording) is handed
+// to it after the verdict.
 class KeyAssignments : public IKeyboardHookListener {
  public:
   struct Services {
     KeyRecordList& records;
     MacroLibrary& library;
     const DeviceConfig& config;
-    std::function<bool()> deviceOpen;  // the main window's HidDevice::IsOpen
+    std::function<bool()> deviceOpen;  // any thread: the main window's HidDevice::IsOpen
     platform::IKeyInjector* injector;  // null: no keys are sent
     platform::IShell* shell;           // null: nothing is started or locked
     ISimpleThread& thread;             // its user lock guards the PlaybackQueue
+    // Runs a task on the UI thread later, in the order given; empty: at once,
+    // on the calling thread (tests whose hook runs on the UI thread).
+    std::function<void(std::function<void()>)> toUi = {};
   };
 
   // The clock that times playback; tests pass one that moves only when the
@@ -57,12 +69,17 @@ class KeyAssignments : public IKeyboardHookListener {
   // this object.
   void AttachTo(SimpleThread& thread);
 
-  // The hook listener (UI thread). Non-zero swallows the event.
+  // The hook listener (the hook's thread, one event at a time). Non-zero
+  // swallows the event.
   int OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) override;
 
-  // The open macro editor, or null when none is open. While it captures the
-  // keyboard, events go to it.
-  void SetEditor(IKeyCapture* editor) { editor_ = editor; }
+  // UI thread: the assignments or the programs changed; the hook decides
+  // from a copy of them from now on. Call once before the hook is installed.
+  void Publish();
+
+  // UI thread: the open macro editor, or null when none is open. While it
+  // captures the keyboard, events go to it. Publishes.
+  void SetEditor(IKeyCapture* editor);
 
   // The worker's idle callback: plays the first queued step. Always 0.
   int PlayNextStep(ISimpleThread* thread, void* context);
@@ -73,7 +90,7 @@ class KeyAssignments : public IKeyboardHookListener {
 
   // Stops every macro and combination being played or waiting, as a
   // click-to-stop release does: what waits becomes key ups without delay
-  // and a delay being slept ends now. UI thread. False when nothing played.
+  // and a delay being slept ends now. Any thread. False when nothing played.
   bool StopPlayback();
 
   PlaybackQueue& Queue() { return queue_; }
@@ -95,16 +112,22 @@ class KeyAssignments : public IKeyboardHookListener {
 
   // What to do with an event for one record; Continue goes on to the next.
   enum class Verdict { Continue, Pass, Swallow };
-  Verdict Apply(const KeyRecord& record, uint32_t message, const platform::KBDLLHOOKSTRUCT& event, Press* press);
+  Verdict Apply(const HookSnapshot& now, const KeyRecord& record, uint32_t message,
+                const platform::KBDLLHOOKSTRUCT& event, Press* press);
   Verdict PlayMacro(const KeyRecord& record, uint32_t message);
   Verdict SendSingleKey(const KeyRecord& record, uint32_t message, const platform::KBDLLHOOKSTRUCT& event,
                         Press* press);
-  Verdict SendMediaOrLaunch(const KeyRecord& record, uint32_t message, Press* press);
+  Verdict SendMediaOrLaunch(const HookSnapshot& now, const KeyRecord& record, uint32_t message, Press* press);
   Verdict QueueCombination(const KeyRecord& record, uint32_t message);
 
-  int OnPress(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event);
-  int OnRepeat(Press& press, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event);
-  int OnRelease(int32_t key, int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event);
+  int OnPress(const HookSnapshot& now, int32_t key, int code, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  int OnRepeat(const HookSnapshot& now, Press& press, int code, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  int OnRelease(const HookSnapshot& now, int32_t key, int code, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  // The editor captures: its verdict now, the event to it on the UI thread.
+  int ToEditor(KeyCapture capture, int code, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  std::shared_ptr<const HookSnapshot> Snapshot() const;
+  void Store(std::shared_ptr<const HookSnapshot> snapshot);
+  void RunOnUi(std::function<void()> task);
   // The release of a press an assignment took: lets go of what the press
   // sent or queued, and stops a click-to-stop macro. Always swallows.
   int FinishPress(const Press& press, uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
@@ -112,7 +135,6 @@ class KeyAssignments : public IKeyboardHookListener {
   void LetGo(const Press& press, const platform::KBDLLHOOKSTRUCT& event);
   // A release stops a click-to-stop macro: true when playback was cut short.
   bool CancelOnRelease();
-  bool EditorTakesEvents() const;
   bool DeviceOpen() const;
   // Sends `code` (virtual-key code in the low byte, 0x100 for an extended key).
   void SendKey(uint32_t code, bool up, bool extended = false);
@@ -120,10 +142,17 @@ class KeyAssignments : public IKeyboardHookListener {
   Services services_;
   HeldKeyTracker keys_;
   PlaybackQueue queue_;
-  IKeyCapture* editor_ = nullptr;
   SimpleThread* attached_ = nullptr;
 
   // UI thread only.
+  IKeyCapture* editor_ = nullptr;
+
+  // Written on the UI thread, read on the hook's; the lock is held only to
+  // swap or copy the pointer.
+  mutable std::mutex snapshotMutex_;
+  std::shared_ptr<const HookSnapshot> snapshot_;
+
+  // The hook's thread only.
   int32_t stopOnKeyRelease_ = 0;
   MacroStep comboDownMarker_;
   std::map<int32_t, Press> presses_;  // by key code, from press to release

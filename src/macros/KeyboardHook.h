@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "macros/IKeyboardHookListener.h"
@@ -9,8 +11,12 @@
 namespace keyloom {
 
 // The process-wide keyboard hook with its ordered chain of listeners. Events
-// arrive from the platform's hook source on the UI thread; the first listener
-// that returns non-zero consumes the event, otherwise it goes on.
+// arrive from the platform's hook source on the hook's own thread, one at a
+// time; the first listener that returns non-zero consumes the event,
+// otherwise it goes on. Listeners are added and removed on any thread: once
+// RemoveListener returns, the listener is not called again (it waits for an
+// event being handed to the chain, so a listener must never wait for the
+// thread that removes it).
 class KeyboardHook {
  public:
   // The process-wide hook; never freed.
@@ -29,7 +35,7 @@ class KeyboardHook {
   bool Install(platform::IKeyboardHookSource* source, bool lowLevel = true);
   // False when no hook is installed or the source refuses.
   bool Uninstall();
-  bool IsInstalled() const { return source_ != nullptr; }
+  bool IsInstalled() const { return source_.load() != nullptr; }
 
   // Appends `listener` (not owned). False, adding nothing, while no hook is
   // installed or for null; true when it is already in the chain.
@@ -41,7 +47,11 @@ class KeyboardHook {
   intptr_t HookProcedure(int code, uint32_t message, platform::KBDLLHOOKSTRUCT* event);
 
  private:
-  platform::IKeyboardHookSource* source_ = nullptr;
+  // Written on the installing thread, read by the procedure.
+  std::atomic<platform::IKeyboardHookSource*> source_{nullptr};
+  // Held while the chain handles an event; recursive, so a listener may add
+  // or remove listeners from inside the chain.
+  std::recursive_mutex mutex_;
   std::vector<IKeyboardHookListener*> listeners_;
 };
 

@@ -56,8 +56,8 @@ inline int32_t KeyCodeOf(const KBDLLHOOKSTRUCT& event) {
   return static_cast<int32_t>((event.vkCode & 0xFF) + ((event.flags & kLlkhfExtended) != 0 ? 0x100 : 0));
 }
 
-// Called for every event, on the thread that installed the hook, in the
-// order the events happened. Non-zero: the event is swallowed (nobody else
+// Called for every event, on the hook's own thread (never the UI thread), one
+// at a time, in the order the events happened. Non-zero: the event is swallowed (nobody else
 // sees it); zero: the event goes on to the rest of the system. An event that
 // carries kPassedOnFlag has gone on already, whatever the answer.
 using HookProcedure =
@@ -67,13 +67,16 @@ class IKeyboardHookSource {
  public:
   virtual ~IKeyboardHookSource() = default;
 
-  // SetWindowsHookExW: from now on `procedure` is called on the calling
-  // thread (the UI thread, from its event loop) for every key event. False
-  // when the hook type is not supported or the system refuses; a second
-  // Install while installed replaces nothing and returns false.
+  // SetWindowsHookExW: from now on `procedure` is called for every key
+  // event on a thread the source serves the hook from (the system's hook
+  // calls, the device reader), so that no key waits for the UI thread; it
+  // may be called before Install returns. False when the hook type is not
+  // supported or the system refuses; a second Install while installed
+  // replaces nothing and returns false.
   virtual bool Install(int hookType, HookProcedure procedure) = 0;
 
-  // UnhookWindowsHookEx: no more calls after it returns. False when not
+  // UnhookWindowsHookEx: no more calls after it returns (it waits for a call
+  // in progress, so it must not be called from one). False when not
   // installed.
   virtual bool Uninstall() = 0;
 

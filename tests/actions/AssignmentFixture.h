@@ -26,7 +26,7 @@ class CountingEditor : public IKeyCapture {
     ++events;
     return 1;
   }
-  bool CapturesKeys() const override { return captures; }
+  KeyCapture Capture() const override { return captures ? KeyCapture::Record : KeyCapture::None; }
   bool captures = true;
   int events = 0;
 };
@@ -56,7 +56,12 @@ class AssignmentFixture {
     return records.records.back();
   }
 
-  platform::ScriptedHookSource::FeedResult Feed(std::string_view traffic) { return source.Feed(traffic); }
+  // The window publishes whatever a test changed in the models before the
+  // keys come.
+  platform::ScriptedHookSource::FeedResult Feed(std::string_view traffic) {
+    assignments->Publish();
+    return source.Feed(traffic);
+  }
 
   void StartWorker() {
     assignments->AttachTo(thread);

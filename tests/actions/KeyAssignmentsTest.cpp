@@ -280,6 +280,7 @@ TEST(KeyAssignments, WithoutInjectorOrShell_AssignedKeysAreSwallowedAndNothingBr
   records.records = {Record(kF5, RecordType::SingleKey, {Down('A')}), Record('L', RecordType::ProgramOrMedia, {Down(kCalcCode)}),
                      Record('M', RecordType::Macro, {Down(LOCK_WORKSTATION_CODE), Down('B')}, 1)};
   KeyAssignments assignments({records, library, config, [] { return true; }, nullptr, nullptr, thread});
+  assignments.Publish();
   platform::ScriptedHookSource source;
   KeyboardHook hook;
   hook.Install(&source);

@@ -46,7 +46,7 @@ class InstantSleeper : public ISimpleThread {
 class SwallowingEditor : public IKeyCapture {
  public:
   int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override { return 1; }
-  bool CapturesKeys() const override { return true; }
+  KeyCapture Capture() const override { return KeyCapture::Record; }
 };
 
 // The physical keys the user presses, in key-traffic notation, with their

@@ -32,6 +32,7 @@ TEST(LockStep, TheNextKeyPlaysAtOnce_WhileASlowLockHelperRuns) {
   record.steps = {{LOCK_WORKSTATION_CODE, StepState::Down, 0, {}}, {'A', StepState::Down, 0, {}}, {'A', StepState::Up, 0, {}}};
   records.records = {record};
   KeyAssignments assignments({records, library, config, [] { return true; }, &injector, &shell, thread});
+  assignments.Publish();
   platform::ScriptedHookSource source;
   KeyboardHook hook;
   hook.Install(&source);

@@ -56,7 +56,7 @@ bool EvdevHookSource::Install(int hookType, HookProcedure procedure) {
   if (dispatcher_ || !procedure || hookType != kWhKeyboardLl) return false;
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) return false;
-  dispatcher_ = std::make_unique<HookDispatcher>(std::move(procedure), kVerdictTimeout);
+  dispatcher_ = std::make_unique<HookDispatcher>(std::move(procedure));
   // Listen before scanning, so a keyboard plugged in between is not missed
   // (one found twice is taken once).
   monitor_.Open("input");
@@ -68,7 +68,7 @@ bool EvdevHookSource::Install(int hookType, HookProcedure procedure) {
 
 bool EvdevHookSource::Uninstall() {
   if (!dispatcher_) return false;
-  // Stop first: a reader waiting for a verdict lets its event pass at once.
+  // Stop first: the reader hands nothing more to the procedure.
   dispatcher_->Stop();
   {
     std::lock_guard lock(stopMutex_);
@@ -104,10 +104,6 @@ void EvdevHookSource::PutCloneFirst(const std::shared_ptr<KeyOutput>& clone) {
   if (!clones_.empty() && clones_.front() == clone) return;
   std::erase(clones_, clone);
   clones_.insert(clones_.begin(), clone);
-}
-
-uint64_t EvdevHookSource::TimedOutCount() const {
-  return dispatcher_ ? dispatcher_->TimedOut() : 0;
 }
 
 void EvdevHookSource::ScanExisting() {

@@ -28,12 +28,12 @@ namespace keyloom::platform::linux_input {
 // every /dev/input/event* node whose input id carries the configured vendor
 // and product and that reports keys is grabbed while it exists (hotplug
 // through UeventMonitor). A reader thread turns each key event into a
-// low-level record, asks the hook procedure on the installing thread, and
+// low-level record, hands it to the hook procedure on that same thread, and
 // re-emits what is not swallowed through the node's clone, frame by frame,
-// in the order the keyboard sent it. A procedure that has not taken up a
-// key's press within 300 ms lets the press pass, as the system does with a
-// slow hook; a key's auto-repeats and release always share its press's fate
-// (see HookDispatcher). Nothing is dropped or reordered either way.
+// in the order the keyboard sent it; a key's auto-repeats and release share
+// its press's fate (see HookDispatcher). Nothing is dropped or reordered.
+// The procedure therefore runs on the reader thread, which asks for
+// real-time scheduling: a key waits for nothing but the procedure.
 // A node that vanishes has the keys it held released through the hook and
 // its clone first, as the kernel released them (see Release).
 //
@@ -43,7 +43,6 @@ namespace keyloom::platform::linux_input {
 // nodes, so what is injected into a clone never comes back as a hook event.
 class EvdevHookSource : public IKeyboardHookSource, public ICloneOutputs {
  public:
-  static constexpr std::chrono::milliseconds kVerdictTimeout{300};
   // After a failed wait for input the reader pauses before it tries again,
   // twice as long each time up to the longest pause, so that a failure
   // that persists does not turn the reader into a busy loop.
@@ -66,8 +65,6 @@ class EvdevHookSource : public IKeyboardHookSource, public ICloneOutputs {
 
   // Nodes currently grabbed (for diagnostics and tests).
   int GrabbedCount() const { return grabbed_.load(); }
-  // Presses whose verdict did not come in time.
-  uint64_t TimedOutCount() const;
 
  private:
   // The events of one SYN_REPORT, stamped with the report's time.

@@ -88,7 +88,12 @@ const ui::EventMap<MacroRecordDlg>& MacroRecordDlg::EventMap() {
   return map;
 }
 
-bool MacroRecordDlg::OnEvent(ui::EventArgs& event) { return EventMap().Dispatch(*this, event); }
+bool MacroRecordDlg::OnEvent(ui::EventArgs& event) {
+  const bool handled = EventMap().Dispatch(*this, event);
+  // The record button and the page decide how the hook treats keys.
+  CaptureChanged();
+  return handled;
+}
 
 void MacroRecordDlg::FindWidgets() {
   pages_ = FindChildByName2<ui::STabCtrl>("tab_macro_mode_selection");
@@ -113,6 +118,7 @@ void MacroRecordDlg::StopRecording() {
     record_->SetCheck(false);
     record_->SetWindowText(QStringLiteral("Start record"));
   }
+  CaptureChanged();
 }
 
 void MacroRecordDlg::ShowHint(const QString& text) {
@@ -218,6 +224,7 @@ int MacroRecordDlg::OnInitDialog() {
   if (singleRecord_ != nullptr) singleRecord_->SetCheck(false);
   if (clickToStop_ != nullptr) clickToStop_->SetCheck(library_.playmode != 0);
   opening_ = false;
+  CaptureChanged();
   return 0;
 }
 
@@ -226,9 +233,18 @@ int MacroRecordDlg::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOO
 }
 
 // The library holds the editor's state (it is saved with the macros): the
-// record check box and the page last shown.
-bool MacroRecordDlg::CapturesKeys() const {
-  return library_.recording != 0 || library_.type == RecordType::SingleKey;
+// record check box and the page last shown. What the recorder then does
+// with a key (MacroRecorder::OnHookEvent) decides its fate.
+KeyCapture MacroRecordDlg::Capture() const {
+  if (library_.recording == 0 && library_.type != RecordType::SingleKey) return KeyCapture::None;
+  switch (Page()) {
+    case 0:
+      return IsRecordChecked() ? KeyCapture::Record : KeyCapture::Inert;
+    case 1:
+      return KeyCapture::SingleKey;
+    default:
+      return KeyCapture::Inert;
+  }
 }
 
 void MacroRecordDlg::OnMacroGroupClicked(int index, std::wstring) {

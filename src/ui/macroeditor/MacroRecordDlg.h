@@ -65,7 +65,7 @@ class MacroRecordDlg : public ui::SHostDialog,
   // Recording and single-key capture: the key assignments hand the hook's
   // events here while the editor records or shows the single-key page.
   int OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) override;
-  bool CapturesKeys() const override;
+  KeyCapture Capture() const override;
   void OnMacroGroupClicked(int index, std::wstring name) override;
 
   MacroGroupAdapter& groupAdapter() { return groups_; }

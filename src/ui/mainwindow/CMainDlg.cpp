@@ -70,10 +70,15 @@ CMainDlg::CMainDlg(ui::UiApp& app, const QString& instanceName, Services service
                       QMetaObject::invokeMethod(this, [this, reply] { OnDeviceReply(reply); }, Qt::QueuedConnection);
                     }),
       assignments_({services_.records, services_.library, services_.config, [this] { return device_.IsOpen(); },
-                    services_.injector, services_.shell, worker_}),
+                    services_.injector, services_.shell, worker_,
+                    [this](std::function<void()> task) {
+                      // From the hook's thread; dropped if the window is gone.
+                      QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+                    }}),
       factoryReset_({services_.library, services_.records, services_.effects, services_.sideLight}, deviceThread_),
       panel_(services_.effects, services_.sideLight, *this),
       moreMenu_(app) {
+  assignments_.Publish();
   KeyboardHook::Instance().AddListener(this);
 }
 
@@ -336,6 +341,8 @@ void CMainDlg::OnFactoryReset(ui::EventArgs&) {
   // The keyboard restarts after the reset: its unplugging must not end the
   // program while the reset is pending.
   factoryReset_.Run([this] {
+    // The assignments are gone: no key acts from now on.
+    assignments_.Publish();
     // Boxes that change their selection send the defaults to the keyboard.
     panel_.LoadSide(true);
     panel_.LoadEffect(true);
@@ -412,6 +419,7 @@ void CMainDlg::ApplyEditorResult(int result, int32_t id, const std::wstring& nam
   const AssignmentChange change =
       ApplyEditorOutcome(outcome, id, name, services_.library, services_.records, services_.config,
                          [this](int32_t key, std::wstring* keyName) { return PictureKeyName(key, keyName); });
+  assignments_.Publish();
   if (!keyboard_) return;
   // A key is marked exactly when it has a record that works.
   std::wstring keyName;
@@ -442,22 +450,24 @@ std::wstring CMainDlg::KeyLabel(const KeyRecord& record) const {
   return KeyLabelText(record, app().translator()).toStdWString();
 }
 
+// On the hook's thread: the key's fate comes from the assignments at once,
+// and the picture lights the key later, on the UI thread.
 int CMainDlg::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) {
   const int verdict = assignments_.OnHookEvent(code, message, event);
-  if (message != nullptr && event != nullptr) ShowLivePress(*message, *event);
+  if (message == nullptr || event == nullptr) return verdict;
+  // Only what the user's fingers do.
+  if ((event->flags & platform::kLlkhfInjected) != 0 || event->dwExtraInfo == platform::kKeyloomExtraInfo) return verdict;
+  const bool down = IsKeyDownMessage(*message);
+  if (!down && !IsKeyUpMessage(*message)) return verdict;
+  const int32_t id = platform::KeyCodeOf(*event);
+  QMetaObject::invokeMethod(this, [this, id, down] { ShowLivePress(id, down); }, Qt::QueuedConnection);
   return verdict;
 }
 
-void CMainDlg::ShowLivePress(uint32_t message, const platform::KBDLLHOOKSTRUCT& event) {
-  // Only what the user's fingers do, and only while someone can see it: a
-  // hidden window does no work for it.
+void CMainDlg::ShowLivePress(int32_t id, bool down) {
+  // Only while someone can see it: a hidden window does no work for it.
   if (!keyboard_ || !isVisible() || !device_.IsOpen()) return;
-  if ((event.flags & platform::kLlkhfInjected) != 0 || event.dwExtraInfo == platform::kKeyloomExtraInfo) return;
-  const int32_t id = platform::KeyCodeOf(event);
-  if (IsKeyDownMessage(message))
-    keyboard_->SetButtonLit(id, true);
-  else if (IsKeyUpMessage(message))
-    keyboard_->SetButtonLit(id, false);
+  keyboard_->SetButtonLit(id, down);
 }
 
 void CMainDlg::hideEvent(QHideEvent* event) {

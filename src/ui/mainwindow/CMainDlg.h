@@ -85,7 +85,7 @@ class CMainDlg : public ui::SHostWnd,
     // Asked on the worker thread as it starts (SimpleThread::SetPriorityRequest);
     // empty: the worker keeps its priority. The program asks the system
     // for real-time scheduling.
-    SimpleThread::PriorityRequest workerPriority;
+    SimpleThread::PriorityRequest workerPriority = {};
   };
   // The process's models and the devices of `backend`, which must outlive
   // the window.
@@ -163,7 +163,7 @@ class CMainDlg : public ui::SHostWnd,
   // The subtitle and the picture's notice follow the connection.
   void RefreshConnectionHints();
   // Lights the key of a hook event up on the picture while it is held.
-  void ShowLivePress(uint32_t message, const platform::KBDLLHOOKSTRUCT& event);
+  void ShowLivePress(int32_t id, bool down);
   KeyboardIds Ids() const;
   // Worker-thread runnables, due 2000 ms after set-up.
   int PostStartupEffect(int32_t, int32_t, const uint8_t*, uint32_t);

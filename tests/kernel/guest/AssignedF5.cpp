@@ -21,6 +21,7 @@ AssignedF5::AssignedF5(RecordType type, std::vector<MacroStep> steps, IKeyboardH
   injector_ = platform::CreateKeyInjector(&source_);
   assignments_ = std::make_unique<KeyAssignments>(KeyAssignments::Services{
       records_, library_, config_, [] { return true; }, injector_.get(), nullptr, thread_});
+  assignments_->Publish();
   assignments_->AttachTo(thread_);  // macros play on the worker thread
   thread_.Start(nullptr);
   hook_.AddListener(first_);

@@ -17,6 +17,16 @@
 // them, for the guest tests of keys that go through a grabbed keyboard.
 namespace keyloom::kernel_test {
 
+// First in the chain: counts the events the hook delivers, passes them on.
+class CountingListener : public IKeyboardHookListener {
+ public:
+  int OnHookEvent(int*, uint32_t*, platform::KBDLLHOOKSTRUCT*) override {
+    ++seen;
+    return 0;
+  }
+  std::atomic<int> seen{0};
+};
+
 // F5 assigned a meaning (`type` and `steps`) on the sample keyboard: the hook
 // chain with `first` ahead of the key assignments, keys sent through the
 // grabbed keyboards' clones (keyloom's own virtual keyboard for keys they

@@ -20,16 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::KBDLLHOOKSTRUCT;
 
-// First in the chain: counts the events the hook delivers, passes them on.
-class CountingListener : public IKeyboardHookListener {
- public:
-  int OnHookEvent(int*, uint32_t*, KBDLLHOOKSTRUCT*) override {
-    ++seen;
-    return 0;
-  }
-  std::atomic<int> seen{0};
-};
-
 struct CloneCase {
   const char* label;
   RecordType type;  // F5's record

@@ -1,5 +1,5 @@
-// A key keeps one fate from its press to its release, however late the UI
-// thread answers: the evdev hook source, the hook chain and the key
+// A key keeps one fate from its press to its release, and that fate never
+// waits for the UI thread: the evdev hook source, the hook chain and the key
 // assignments together, against a real uinput keyboard and its clone, with
 // the UI thread stalled at chosen moments.
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ using platform::KBDLLHOOKSTRUCT;
 using platform::linux_input::EvdevHookSource;
 
 const std::string kName = SampleTestKeyboard().identity.name;
-// Well past the hook's 300 ms, with room for the emulated guest's slowness.
+// Long enough for every key typed meanwhile to reach the hook.
 constexpr auto kStall = 1000ms;
 
 // First in the hook chain, ahead of the key assignments. A press of T makes
@@ -64,7 +64,6 @@ struct FateCase {
   const char* typed;
   const char* clone;   // key events out of the clone
   size_t queued;       // macro steps F5's assignment queued
-  uint64_t timedOut;
 };
 std::ostream& operator<<(std::ostream& out, const FateCase& c) { return out << c.label; }
 
@@ -89,6 +88,7 @@ TEST_P(HookFate, KeyKeepsOneFate_NothingLeaksOrSticks_AssignmentRunsAtMostOnce) 
   SimpleThread thread;  // never started: the queue stays for the test to read
   KeyAssignments assignments(KeyAssignments::Services{
       records, library, config, [] { return true; }, &injector, nullptr, thread});
+  assignments.Publish();
 
   EvdevHookSource source(kSampleVid, kSamplePid);
   KeyboardHook hook;
@@ -133,7 +133,6 @@ TEST_P(HookFate, KeyKeepsOneFate_NothingLeaksOrSticks_AssignmentRunsAtMostOnce) 
   EXPECT_EQ(clone.KeysUntilQuiet(500ms), c.clone);
   EXPECT_EQ(clone.HeldKeys(), "");
   EXPECT_EQ(assignments.Queue().Snapshot().size(), c.queued);
-  EXPECT_EQ(source.TimedOutCount(), c.timedOut);
   hook.RemoveListener(&assignments);
   hook.RemoveListener(&staller);
 }
@@ -141,19 +140,17 @@ TEST_P(HookFate, KeyKeepsOneFate_NothingLeaksOrSticks_AssignmentRunsAtMostOnce) 
 INSTANTIATE_TEST_SUITE_P(
     EvdevHook, HookFate,
     testing::Values(
-        // F5's press comes while the UI thread is stalled and goes on to the
-        // desktop: its repeats and release follow it there, and the macro
-        // does not also play when the assignments get the key late.
-        FateCase{"PressPassedOnLate_RepeatsAndReleaseFollowIt", "stall +63 *63 *63 -63",
-                 "+20 -20 +63 +63r +63r -63", 0, 1},
-        // F5's press is swallowed in time; its repeat and release come while
-        // the UI thread is stalled: neither leaks, and the macro plays once
-        // when the assignments get the release.
-        FateCase{"PressSwallowed_RepeatAndReleaseWhileStalled_StaySwallowed",
-                 "+63 stall *63 -63", "+20 -20", 2, 0},
-        // The assignments are still at work on the press when the 300 ms
-        // run out: their verdict is waited for and holds.
-        FateCase{"ListenerBusyPastTheTimeout_IsWaitedFor", "slow +63 *63 -63", "", 2, 0}),
+        // F5's press comes while the UI thread is stalled: the press, its
+        // repeats and its release are swallowed all the same, and the macro
+        // is queued on the release.
+        FateCase{"PressWhileTheUiThreadStalls_IsSwallowedWithItsRepeatsAndRelease", "stall +63 *63 *63 -63",
+                 "+20 -20", 2},
+        // F5's press is swallowed; its repeat and release come while the UI
+        // thread is stalled: neither leaks, and the macro plays once.
+        FateCase{"PressSwallowed_RepeatAndReleaseWhileStalled_StaySwallowed", "+63 stall *63 -63", "+20 -20", 2},
+        // A listener slow over the press holds the key up for that long,
+        // and its verdict holds.
+        FateCase{"ListenerSlowOverThePress_ItsVerdictHolds", "slow +63 *63 -63", "", 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -3,15 +3,18 @@
 // records, and what the procedure does not swallow comes out of the clone.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kernel/guest/AssignedF5.h"
 #include "kernel/guest/VirtualInput.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyboardHookSource.h"
@@ -52,6 +55,7 @@ class EvdevHook : public testing::Test {
     ASSERT_TRUE(source_->Install(
         platform::kWhKeyboardLl,
         [this, swallow](int, uint32_t message, KBDLLHOOKSTRUCT* event) -> intptr_t {
+          std::lock_guard lock(seenMutex_);
           seen_.push_back(Format(message, *event));
           return swallow && swallow(event->vkCode) ? 1 : 0;
         }));
@@ -66,10 +70,20 @@ class EvdevHook : public testing::Test {
   }
 
   bool WaitSeen(size_t count) {
-    return PumpUntil([&] { return seen_.size() >= count; }, 5s);
+    return PumpUntil([&] { return Seen().size() >= count; }, 5s);
+  }
+  // What the procedure saw, on the reader's thread.
+  std::vector<std::string> Seen() {
+    std::lock_guard lock(seenMutex_);
+    return seen_;
+  }
+  void ClearSeen() {
+    std::lock_guard lock(seenMutex_);
+    seen_.clear();
   }
 
   std::unique_ptr<EvdevHookSource> source_;
+  std::mutex seenMutex_;
   std::vector<std::string> seen_;
 };
 
@@ -100,7 +114,7 @@ TEST_F(EvdevHook, KeyEvents_ArriveAsLowLevelRecords) {
   keyboard.Key(KEY_B, 0);
   keyboard.Tap(KEY_KPENTER);
   ASSERT_TRUE(WaitSeen(13));
-  EXPECT_EQ(seen_, (std::vector<std::string>{
+  EXPECT_EQ(Seen(), (std::vector<std::string>{
                        "DOWN 41 1E", "UP 41 1E up", "DOWN 27 4D ext", "UP 27 4D ext up",
                        "SYSDOWN A4 38 alt", "SYSDOWN 09 0F alt", "SYSUP 09 0F alt up",
                        "UP A4 38 up", "DOWN 42 30", "DOWN 42 30", "UP 42 30 up",
@@ -153,7 +167,7 @@ TEST_F(EvdevHook, EveryInterfaceOfTheKeyboard_IsGrabbed) {
   ASSERT_TRUE(WaitSeen(7));
   first.Key(KEY_LEFTALT, 0);
   ASSERT_TRUE(WaitSeen(8));
-  EXPECT_EQ(seen_, (std::vector<std::string>{
+  EXPECT_EQ(Seen(), (std::vector<std::string>{
                        "DOWN 41 1E", "UP 41 1E up", "DOWN AF 30 ext", "UP AF 30 ext up",
                        "SYSDOWN A4 38 alt", "SYSDOWN AF 30 ext alt", "SYSUP AF 30 ext alt up",
                        "UP A4 38 up"}));
@@ -171,7 +185,7 @@ TEST_F(EvdevHook, Keypad_FollowsNumLockSetOnTheClone) {
   ASSERT_EQ(keyboard.NextLed(2s).code, LED_NUML);
   keyboard.Tap(KEY_KP7);  // NumLock on: keypad 7
   ASSERT_TRUE(WaitSeen(4));
-  EXPECT_EQ(seen_, (std::vector<std::string>{"DOWN 24 47", "UP 24 47 up", "DOWN 67 47",
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"DOWN 24 47", "UP 24 47 up", "DOWN 67 47",
                                              "UP 67 47 up"}));
 }
 
@@ -199,8 +213,7 @@ TEST_F(EvdevHook, Uninstall_LetsGoOfTheKeyboard) {
   NodeReader direct(keyboard.Node());
   keyboard.Tap(KEY_A);
   EXPECT_EQ(direct.KeysUntilQuiet(300ms), "+30 -30");
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(seen_.empty());
+  EXPECT_TRUE(Seen().empty());
 }
 
 // Start-up installs the hook before it looks for a running instance, so a
@@ -220,11 +233,8 @@ TEST_F(EvdevHook, SecondHook_TakesNeitherTheGrabbedKeyboardNorTheFirstHooksClone
   EXPECT_EQ(NodesNamed(kName).size(), 2u);  // no clone of the clone
   NodeReader clone(CloneNode(keyboard));
   keyboard.Tap(KEY_A);
-  // The first hook answers on this thread's event loop; without it each key
-  // would wait out the 300 ms hook time-out on its way to the clone.
   ASSERT_TRUE(WaitSeen(2));
   EXPECT_EQ(clone.KeysUntilQuiet(300ms), "+30 -30");
-  QCoreApplication::processEvents();
   EXPECT_EQ(secondSeen, 0);
 }
 
@@ -240,72 +250,93 @@ TEST_F(EvdevHook, KeysInjectedByKeyloom_NeverReachTheHook) {
   using platform::IKeyboardHookSource;
   for (IKeyboardHookSource* hook : {static_cast<IKeyboardHookSource*>(source_.get()),
                                     static_cast<IKeyboardHookSource*>(nullptr)}) {
-    seen_.clear();
+    ClearSeen();
     auto injector = platform::CreateKeyInjector(hook);
     ASSERT_NE(injector, nullptr);
     injector->KeybdEvent(vk::A, 0x1E, 0, platform::kKeyloomExtraInfo);
     injector->KeybdEvent(vk::A, 0x1E, platform::kKeyEventFKeyUp, platform::kKeyloomExtraInfo);
     keyboard.Tap(KEY_B);  // a real key after them, as a marker
     ASSERT_TRUE(WaitSeen(2));
-    EXPECT_EQ(seen_, (std::vector<std::string>{"DOWN 42 30", "UP 42 30 up"}));
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"DOWN 42 30", "UP 42 30 up"}));
     EXPECT_EQ(clone.KeysUntilQuiet(300ms), hook ? "+30 -30 +48 -48" : "+48 -48");
   }
 }
 
-TEST_F(EvdevHook, BusyUiThread_PressPassesAfterTimeout_ReleaseFollowsAtOnce_InOrder) {
+// Nothing here runs an event loop: the reader asks the procedure itself, so
+// every key gets the procedure's verdict at once, whatever the UI thread does.
+TEST_F(EvdevHook, WithoutAnyEventLoop_EveryKeyGetsTheProceduresVerdict_InOrder) {
   TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
-  Install([](uint32_t) { return true; });  // would swallow everything
+  Install([](uint32_t code) { return code == vk::W; });
   NodeReader clone(CloneNode(keyboard));
   ASSERT_TRUE(clone.Ok());
-  // The UI thread does not run its loop here: no verdict comes. Only the
-  // presses wait for one; each release goes the way of its press at once.
-  const auto start = std::chrono::steady_clock::now();
   keyboard.Tap(KEY_Q);
   keyboard.Tap(KEY_W);
-  EXPECT_EQ(clone.KeysUntilQuiet(1500ms), "+16 -16 +17 -17");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * EvdevHookSource::kVerdictTimeout);
-  EXPECT_EQ(source_->TimedOutCount(), 2u);
-  // The procedure still sees every event, late and in order, each marked as
-  // gone on already.
-  ASSERT_TRUE(WaitSeen(4));
-  EXPECT_EQ(seen_, (std::vector<std::string>{"DOWN 51 10 passed", "UP 51 10 up passed",
-                                             "DOWN 57 11 passed", "UP 57 11 up passed"}));
+  keyboard.Tap(KEY_E);
+  EXPECT_EQ(clone.KeysUntilQuiet(500ms), "+16 -16 +18 -18");
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"DOWN 51 10", "UP 51 10 up", "DOWN 57 11", "UP 57 11 up",
+                                              "DOWN 45 12", "UP 45 12 up"}));
 }
 
-// Not a pass/fail check: prints the hook's pass-through latency (uinput write
-// to the clone's event) for docs/performance.md.
-TEST_F(EvdevHook, PassThroughLatency_IsMeasured) {
+// Not a pass/fail check: prints the hook's pass-through latency for
+// docs/performance.md. An unassigned key goes through the whole chain (the
+// evdev hook, the hook chain, the key assignments with F5 assigned) and out
+// of the clone; the time runs from just before the key is written to the
+// kernel's stamp on the clone's event, so the test's own reading is not
+// counted. The test's main thread, which stands for the UI thread, stays
+// away from any event loop the whole time. "busy" adds a busy loop at
+// normal priority beside it; the typist then runs at the reader's real-time
+// priority, so that only the hook's own waiting is measured.
+class PassThrough : public testing::TestWithParam<bool> {};
+
+TEST_P(PassThrough, LatencyIsMeasured) {
+  const bool busy = GetParam();
   TestKeyboard keyboard(SampleTestKeyboard());
   ASSERT_TRUE(keyboard.Ok());
-  Install();
-  NodeReader clone(CloneNode(keyboard));
+  CountingListener counter;
+  AssignedF5 f5(RecordType::SingleKey, {MacroStep{vk::B, StepState::Down, 0, {}}}, &counter);
+  ASSERT_TRUE(f5.Ok());
+  NodeReader clone(CloneNodeOf(keyboard));
   ASSERT_TRUE(clone.Ok());
+
+  std::atomic<bool> stop{false};
+  std::thread spinner;
+  if (busy) {
+    spinner = std::thread([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+  }
   constexpr int kKeys = 1000;
   std::vector<double> micros;
-  std::atomic<bool> done{false};
-  QEventLoop loop;
   std::thread typist([&] {
+    if (busy) {
+      sched_param param{};
+      param.sched_priority = 10;
+      (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    }
     input_event event{};
     for (int i = 0; i < kKeys; ++i) {
-      const auto before = std::chrono::steady_clock::now();
+      timespec before{};
+      clock_gettime(CLOCK_REALTIME, &before);
       keyboard.Key(KEY_L, i % 2 == 0 ? 1 : 0);
       if (!clone.Next(EV_KEY, 2s, &event)) break;
-      micros.push_back(std::chrono::duration<double, std::micro>(
-                           std::chrono::steady_clock::now() - before)
-                           .count());
+      const double stamped = static_cast<double>(event.input_event_sec) * 1e6 + static_cast<double>(event.input_event_usec);
+      micros.push_back(stamped - (static_cast<double>(before.tv_sec) * 1e6 + static_cast<double>(before.tv_nsec) / 1e3));
     }
-    done = true;
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
-  loop.exec();  // the idle UI thread answers each event at once
-  typist.join();
+  typist.join();  // the "UI thread" waits here, without its loop
+  stop = true;
+  if (spinner.joinable()) spinner.join();
   ASSERT_EQ(micros.size(), static_cast<size_t>(kKeys));
   std::sort(micros.begin(), micros.end());
-  std::printf("KEYLOOM-METRIC hook-pass-through keys=%d p50_us=%.0f p99_us=%.0f max_us=%.0f\n",
-              kKeys, micros[kKeys / 2], micros[kKeys * 99 / 100], micros.back());
-  EXPECT_EQ(source_->TimedOutCount(), 0u);
+  std::printf("KEYLOOM-METRIC hook-pass-through load=%s keys=%d p50_us=%.0f p99_us=%.0f max_us=%.0f\n",
+              busy ? "busy" : "idle", kKeys, micros[kKeys / 2], micros[kKeys * 99 / 100], micros.back());
+  EXPECT_EQ(counter.seen, kKeys);
 }
+
+INSTANTIATE_TEST_SUITE_P(EvdevHook, PassThrough, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Busy" : "Idle"); });
 
 }  // namespace
 }  // namespace keyloom::kernel_test

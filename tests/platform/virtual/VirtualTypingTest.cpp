@@ -23,6 +23,8 @@
 namespace keyloom::platform {
 namespace {
 
+using namespace std::chrono_literals;
+
 class VirtualTyping : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -149,7 +151,7 @@ class VirtualHook : public VirtualTyping {
   std::vector<Seen> seen;
 };
 
-TEST_F(VirtualHook, TypedKeysReachTheProcedureFromTheEventLoopAsTheKeyboardsWould) {
+TEST_F(VirtualHook, TypedKeysReachTheProcedureOnTheHooksOwnThreadAsTheKeyboardsWould) {
   const uint32_t before = static_cast<uint32_t>(VirtualKeyboardLog::Now());
   ASSERT_TRUE(Apply("tap A"));
   ASSERT_TRUE(Apply("down ArrowUp"));
@@ -157,8 +159,7 @@ TEST_F(VirtualHook, TypedKeysReachTheProcedureFromTheEventLoopAsTheKeyboardsWoul
   ASSERT_TRUE(Apply("tap F4"));
   ASSERT_TRUE(Apply("up AltLeft"));
   ASSERT_TRUE(Apply("tap pad enter"));
-  EXPECT_TRUE(seen.empty()) << "delivered from the event loop, not from inside the command";
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(source.WaitUntilDelivered(5s));
   const uint32_t after = static_cast<uint32_t>(VirtualKeyboardLog::Now());
 
   struct Want {
@@ -186,7 +187,9 @@ TEST_F(VirtualHook, TypedKeysReachTheProcedureFromTheEventLoopAsTheKeyboardsWoul
     EXPECT_EQ(seen[i].event.dwExtraInfo, 0u);
     EXPECT_GE(seen[i].event.time, last);
     EXPECT_LE(seen[i].event.time, after);
-    EXPECT_EQ(seen[i].thread, std::this_thread::get_id());
+    // Neither the typing thread nor the UI thread: the hook's own.
+    EXPECT_NE(seen[i].thread, std::this_thread::get_id());
+    EXPECT_EQ(seen[i].thread, seen[0].thread);
     last = seen[i].event.time;
   }
 }
@@ -195,13 +198,13 @@ TEST_F(VirtualHook, LogTellsPassedFromSwallowedKeys) {
   ASSERT_TRUE(Apply("tap A"));
   ASSERT_TRUE(Apply("tap B"));
   ASSERT_TRUE(Apply("tap 0x126"));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(source.WaitUntilDelivered(5s));
   EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x41 passed", "key up 0x41 passed",
                                                   "key down 0x42 swallowed", "key up 0x42 swallowed",
                                                   "key down 0x126 passed", "key up 0x126 passed"}));
 }
 
-TEST_F(VirtualHook, KeysTypedOnAnotherThreadArriveOnTheInstallingThreadInOrder) {
+TEST_F(VirtualHook, KeysTypedOnAnotherThreadArriveOnTheHooksThreadInOrder) {
   std::thread typist([this] {
     for (int i = 0; i < 50; ++i) {
       const uint32_t key = i % 2 ? 'B' : 'A';
@@ -209,23 +212,26 @@ TEST_F(VirtualHook, KeysTypedOnAnotherThreadArriveOnTheInstallingThreadInOrder) 
       keyboard.TypeKey(key, false);
     }
   });
+  const std::thread::id typing = typist.get_id();
   typist.join();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(source.WaitUntilDelivered(5s));
   ASSERT_EQ(seen.size(), 100u);
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].event.vkCode, (i / 2) % 2 ? 'B' : 'A') << i;
-    EXPECT_EQ(seen[i].thread, std::this_thread::get_id());
+    EXPECT_NE(seen[i].thread, typing);
+    EXPECT_NE(seen[i].thread, std::this_thread::get_id());
   }
 }
 
 TEST_F(VirtualHook, AfterUninstallTypedKeysPassUnseen) {
-  ASSERT_TRUE(Apply("down B"));  // queued before the hook goes: nobody is asked
+  ASSERT_TRUE(Apply("down B"));
+  ASSERT_TRUE(source.WaitUntilDelivered(5s));
   ASSERT_TRUE(source.Uninstall());
   EXPECT_FALSE(source.Uninstall());
   ASSERT_TRUE(Apply("up B"));
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x42 passed", "key up 0x42 passed"}));
+  ASSERT_TRUE(source.WaitUntilDelivered(5s));
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x42 swallowed", "key up 0x42 passed"}));
 }
 
 TEST_F(VirtualHook, RefusesAnotherHookTypeAndASecondInstall) {
@@ -242,7 +248,7 @@ TEST_F(VirtualHook, InjectedKeysGoToTheLogAndNeverToTheHook) {
   injector.KeybdEvent(vk::B, 0x30, kKeyEventFKeyUp, kKeyloomExtraInfo);
   injector.KeybdEvent(vk::Delete, 0x53, kKeyEventFExtendedKey, kKeyloomExtraInfo);
   injector.KeybdEvent(vk::Delete, 0x53, kKeyEventFExtendedKey | kKeyEventFKeyUp, kKeyloomExtraInfo);
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(source.WaitUntilDelivered(5s));
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(KeyLines(), (std::vector<std::string>{"key down 0x42 injected", "key up 0x42 injected",
                                                   "key down 0x12e injected", "key up 0x12e injected"}));

@@ -67,6 +67,8 @@ TEST_F(KeyAssignmentEndToEnd, ARecordedMacroIsAssignedFromThePictureAndPlayedByT
     ClickIn(editor, "chk_macro_record");
     // Typed on the keyboard while the editor records: the hook hands it over.
     source_.Feed("+A 60ms -A 40ms +B 60ms -B", [](int ms) { QTest::qWait(ms); });
+    // The recorder takes each key from the UI thread's loop.
+    QCoreApplication::processEvents();
     ClickIn(editor, "btnOK");
   });
   QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(kF5));  // runs the editor modally
@@ -213,6 +215,7 @@ TEST_F(KeyAssignmentEndToEnd, AnExtendedKeyCapturedInTheEditorIsWhatTheAssignedK
     ASSERT_NE(editor, nullptr);
     // The up arrow typed on the keyboard while the page waits for a key.
     source_.Feed("+Up:x -Up:x");
+    QCoreApplication::processEvents();
     shown = editor->FindChildByName2<ui::SWindow>("edit_single_key")->GetWindowText();
     ClickIn(editor, "btnOK");
   });

@@ -68,6 +68,14 @@ class KeyboardMap : public test::MainWindowFixture {
     return Picture()->toolTip().toStdString();
   }
 
+  // Keys typed as the hook's thread gives them; the picture lights them
+  // from the UI thread's loop, which runs here before the test looks.
+  platform::ScriptedHookSource::FeedResult Type(std::string_view traffic) {
+    const platform::ScriptedHookSource::FeedResult result = source_.Feed(traffic);
+    QCoreApplication::processEvents();
+    return result;
+  }
+
   platform::ScriptedHookSource source_;
   platform::RecordingInjector injected_;
 };
@@ -158,38 +166,38 @@ TEST_F(KeyboardMap, KeysLightUpWhileHeldOnTheKeyboardSwallowedOnesToo) {
   const QColor lit = picture->litPicture().toImage().pixelColor(a);
   ASSERT_FALSE(Near(normal, lit));
 
-  source_.Feed("+A");
+  Type("+A");
   EXPECT_EQ(Key(kA)->lit, 1);
   EXPECT_TRUE(Near(PixelAt(picture, a), lit));
-  source_.Feed("-A");
+  Type("-A");
   EXPECT_EQ(Key(kA)->lit, 0);
   EXPECT_TRUE(Near(PixelAt(picture, a), normal));
 
   // An assigned key is swallowed, and still shows that it was pressed.
-  EXPECT_EQ(source_.Feed("+F6").swallowed, "+F6");
+  EXPECT_EQ(Type("+F6").swallowed, "+F6");
   EXPECT_EQ(Key(kF6)->lit, 1);
-  source_.Feed("-F6");
+  Type("-F6");
   EXPECT_EQ(Key(kF6)->lit, 0);
   // An extended key lights its own key, not its plain twin.
-  source_.Feed("+Up:x");
+  Type("+Up:x");
   EXPECT_EQ(Key(kArrowUp)->lit, 1);
-  source_.Feed("-Up:x");
+  Type("-Up:x");
   EXPECT_EQ(Key(kArrowUp)->lit, 0);
   // keyloom's own output never lights a key.
-  source_.Feed("+B:m");
+  Type("+B:m");
   EXPECT_EQ(Key(vk::B)->lit, 0);
-  source_.Feed("-B:m");
+  Type("-B:m");
 }
 
 TEST_F(KeyboardMap, AHiddenWindowFollowsNoPressesAndShowsNoneLeftOver) {
   Create();
   Settle();
-  source_.Feed("+A");
+  Type("+A");
   EXPECT_EQ(Key(kA)->lit, 1);
   dlg_->hide();
-  source_.Feed("-A +S");
+  Type("-A +S");
   EXPECT_EQ(Key(vk::S)->lit, 0);
-  source_.Feed("-S");
+  Type("-S");
   dlg_->show();
   for (const CoordButton& key : Picture()->buttons()) EXPECT_EQ(key.lit, 0) << key.id;
 }
