@@ -1,12 +1,16 @@
-// The yardstick for keyloom's start-up: an empty Qt window of the main
-// window's size (1000 x 680), shown at once. With KEYLOOM_REPORT_SHOWN set it
-// reports its first exposed and drawn frame exactly as keyloom does.
+// The yardsticks for keyloom's start-up: a Qt window of the main window's
+// size (1000 x 680), shown at once, empty, or with `--text` showing one line
+// of text (so it pays for the fonts, as any window with text does). With
+// KEYLOOM_REPORT_SHOWN set it reports its first exposed and drawn frame
+// exactly as keyloom does.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -47,6 +51,11 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("KEYLOOM_REPORT_SHOWN"); path && *path) report = std::make_unique<ShownReport>(path);
   QWidget window;
   window.resize(1000, 680);
+  std::unique_ptr<QLabel> line;
+  if (argc > 1 && std::strcmp(argv[1], "--text") == 0) {
+    line = std::make_unique<QLabel>(QStringLiteral("The keyboard is not connected"), &window);
+    line->move(20, 20);
+  }
   window.show();
   return app.exec();
 }

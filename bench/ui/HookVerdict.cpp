@@ -185,7 +185,7 @@ class MainWindowRig {
     library_.Load(dir_ + "/macro.xml");
     // A library of about 5 MB: one long recorded macro.
     MacroGroup big{L"Long recording", {}};
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 80000; ++i) {
       big.AddStep(0x41 + i % 26, i % 2 == 0 ? StepState::Down : StepState::Up, 12, L"A long key name");
     }
     library_.groups.push_back(std::move(big));
