@@ -459,6 +459,9 @@ int CMainDlg::OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUC
   if ((event->flags & platform::kLlkhfInjected) != 0 || event->dwExtraInfo == platform::kKeyloomExtraInfo) return verdict;
   const bool down = IsKeyDownMessage(*message);
   if (!down && !IsKeyUpMessage(*message)) return verdict;
+  // A hidden window (in the tray all day beside a game) is not woken for
+  // every key typed.
+  if (!shown_.load(std::memory_order_relaxed)) return verdict;
   const int32_t id = platform::KeyCodeOf(*event);
   QMetaObject::invokeMethod(this, [this, id, down] { ShowLivePress(id, down); }, Qt::QueuedConnection);
   return verdict;
@@ -470,7 +473,13 @@ void CMainDlg::ShowLivePress(int32_t id, bool down) {
   keyboard_->SetButtonLit(id, down);
 }
 
+void CMainDlg::showEvent(QShowEvent* event) {
+  shown_ = true;
+  SHostWnd::showEvent(event);
+}
+
 void CMainDlg::hideEvent(QHideEvent* event) {
+  shown_ = false;
   // Keys released while hidden are never seen: start clean when shown again.
   if (keyboard_) keyboard_->ClearLit();
   SHostWnd::hideEvent(event);

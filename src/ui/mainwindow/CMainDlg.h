@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -135,6 +136,7 @@ class CMainDlg : public ui::SHostWnd,
   void OnClose() override { DestroyWindow(); }
   void OnDestroy() override;
   void OnMenuCommand(int command) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -185,6 +187,9 @@ class CMainDlg : public ui::SHostWnd,
   // the click that opened it returns.
   ui::SMenu moreMenu_;
   QPointer<widgets::CoordButtonImage> keyboard_;
+  // Whether the window is shown; the hook's thread reads it before it asks
+  // the picture to light a key.
+  std::atomic<bool> shown_{false};
   MacroRecordDlg* editor_ = nullptr;
   // The keys the editor assigns: one-byte key code → name.
   MacroRecordDlg::SelectedKeys selectedKeys_;
