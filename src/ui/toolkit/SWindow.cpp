@@ -60,6 +60,15 @@ bool SWindow::SetAttribute(const QString& name, const QString& value) {
     QFont f = font();
     f.setPixelSize(value.toInt());
     setFont(f);
+  } else if (name == QLatin1String("font")) {
+    // A font of the resource folder; without it the text keeps the
+    // system's font, which draws the same characters.
+    const QString family = app_.FontFamily(value);
+    if (!family.isEmpty()) {
+      QFont f = font();
+      f.setFamilies({family});
+      setFont(f);
+    }
   } else if (name == QLatin1String("bold")) {
     QFont f = font();
     f.setBold(value == QLatin1String("1"));

@@ -38,7 +38,8 @@ bool ClassNameEquals(std::string_view a, std::string_view b);
 // Layout attributes (names without regard to case): name, id, pos="x,y",
 // size="w,h", text, tip (tool tip), colorBkgnd, colorBorder, radius (rounded
 // background corners), colorText, skin, align (left, center, right), valign
-// (top, middle, bottom), multiLines, fontSize, bold, visible. A negative x or y counts from the parent's right or
+// (top, middle, bottom), multiLines, font (a font resource such as
+// "font:language"), fontSize, bold, visible. A negative x or y counts from the parent's right or
 // bottom edge; a width or height of 0 or less stretches to the parent's far
 // edge less that many pixels. Texts pass through the active translation when
 // drawn, so a language change shows at once.

@@ -1,6 +1,7 @@
 #include "ui/toolkit/UiApp.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPixmap>
 
 #include "ui/toolkit/SButton.h"
@@ -52,6 +53,17 @@ QIcon UiApp::Icon(const QString& typeAndName) const {
 
 bool UiApp::CanLoadImage(const QString& typeAndName) const {
   return resources_.CanReadImage(typeAndName, qApp != nullptr ? qApp->devicePixelRatio() : 1.0);
+}
+
+QString UiApp::FontFamily(const QString& typeAndName) {
+  const QString key = typeAndName.toLower();
+  const auto known = fontFamilies_.constFind(key);
+  if (known != fontFamilies_.constEnd()) return *known;
+  const QByteArray bytes = resources_.ReadBytes(typeAndName);
+  const int id = bytes.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(bytes);
+  const QString family = id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+  fontFamilies_.insert(key, family);
+  return family;
 }
 
 QPixmap UiApp::Image(const QString& typeAndName) const {

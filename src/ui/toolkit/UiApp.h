@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -41,6 +42,10 @@ class UiApp {
   QPixmap Image(const QString& typeAndName) const;
   // Whether Image would give a picture, without decoding it.
   bool CanLoadImage(const QString& typeAndName) const;
+  // The family of a font resource such as "font:language", registered with
+  // the application on first use; empty when the resource is missing or is
+  // not a font.
+  QString FontFamily(const QString& typeAndName);
 
   // The folder that holds the program; widgets resolve the relative paths
   // of their own files (the keyboard coordinate file) against it.
@@ -56,6 +61,7 @@ class UiApp {
   ClassRegistry classes_;
   NameIdTable names_;
   QString programFolder_;
+  QHash<QString, QString> fontFamilies_;  // "type:name" in lower case -> family
 };
 
 }  // namespace keyloom::ui

@@ -1,6 +1,9 @@
 // The language switch, the firmware line and check, and the factory reset.
 #include <QApplication>
 #include <QComboBox>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -141,6 +144,28 @@ TEST_F(Commands, SwitchingToChineseTwiceKeepsChineseAndLeavesConfigAlone) {
   Click("jp");
   EXPECT_EQ(Get<ui::SWindow>("heading_effect")->GetDisplayText(), "Lighting effect");
   EXPECT_EQ(dir_.Read("config.xml"), "<local language=\"en\"/>");
+}
+
+// The fonts that draw `text` in `font`, as the button lays it out.
+QStringList FontsDrawing(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList fonts;
+  for (const QGlyphRun& run : layout.glyphRuns()) fonts << run.rawFont().familyName();
+  return fonts;
+}
+
+TEST_F(Commands, TheLanguageButtonDrawsItsChineseWithTheProgramsOwnGlyphs) {
+  // The English window needs no CJK font of the system for "中文": the
+  // button draws it with the font in the resource folder, in both languages.
+  for (const char* language : {"jp", "zh_cn"}) {
+    Click(language);
+    auto* button = Get<ui::SWindow>("zh_cn");
+    EXPECT_EQ(button->GetDisplayText(), QString::fromUtf8("中文")) << language;
+    EXPECT_EQ(FontsDrawing(button->GetDisplayText(), button->font()), QStringList{"Keyloom Language"}) << language;
+  }
 }
 
 TEST_F(Commands, FirmwareCheckWithoutTheKeyboardAsksForItAndTouchesNothing) {

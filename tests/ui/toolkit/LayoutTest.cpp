@@ -1,3 +1,10 @@
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <fstream>
+#include <iterator>
+
+#include "support/TestPaths.h"
 #include "ui/toolkit/SButton.h"
 #include "ui/toolkit/SCaption.h"
 #include "ui/toolkit/SHostWnd.h"
@@ -87,6 +94,40 @@ TEST_F(Layout, UnknownClassIsLoggedAndSkippedTheRestStillLoads) {
   EXPECT_EQ(host.root()->FindChildByName("inner"), nullptr);
   ASSERT_FALSE(log_.empty());
   EXPECT_EQ(log_.front(), "unknown widget class [gadget] in layout; skipped");
+}
+
+std::string ProgramFont() {
+  std::ifstream in(keyloom::test::SourcePath("uires/font/language-glyphs.ttf"), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(Layout, AFontOfTheResourceFolderDrawsTheTextOfItsWidget) {
+  const std::string font = ProgramFont();
+  ASSERT_FALSE(font.empty());
+  AddResource("font", "glyphs", "font/glyphs.ttf", font);
+  AddResource("font", "broken", "font/broken.ttf", "not a font");
+  AddLayout("xml_fonts", R"(<layout>
+    <button name="own" font="font:glyphs" fontSize="12">中文</button>
+    <button name="broken" font="font:broken" fontSize="12">中文</button>
+    <button name="missing" font="font:nowhere" fontSize="12">中文</button>
+    <button name="plain" fontSize="12">中文</button></layout>)");
+  SHostWnd host(app_);
+  ASSERT_TRUE(host.CreateFromLayout("layout:xml_fonts"));
+  const QFont own = host.FindChildByName2<SButton>("own")->font();
+  EXPECT_EQ(own.pixelSize(), 12);
+  // Both characters are drawn with the widget's own font: no system font is
+  // looked for to draw them.
+  QTextLayout text(QString::fromUtf8("中文"), own);
+  text.beginLayout();
+  text.createLine();
+  text.endLayout();
+  ASSERT_EQ(text.glyphRuns().size(), 1);
+  EXPECT_EQ(text.glyphRuns().front().rawFont().familyName(), "Keyloom Language");
+  // A font resource that is no font, or is not there, leaves the system's.
+  const QFont plain = host.FindChildByName2<SButton>("plain")->font();
+  for (const char* name : {"broken", "missing"}) {
+    EXPECT_EQ(host.FindChildByName2<SButton>(name)->font(), plain) << name;
+  }
 }
 
 TEST_F(Layout, MissingOrMalformedLayoutFailsWithoutCrashing) {
