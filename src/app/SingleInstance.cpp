@@ -5,8 +5,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -19,6 +17,7 @@
 #include "app/WindowActivationOrder.h"
 #include "platform/InstanceLock.h"
 #include "platform/LocalPeer.h"
+#include "platform/LocalSocket.h"
 #include "platform/SignalWatcher.h"
 
 namespace keyloom {
@@ -121,26 +120,24 @@ bool SingleInstance::Listen() {
     error_ = QStringLiteral("cannot listen on %1: something other than a socket is in its place").arg(SocketPath());
     return false;
   }
-  auto* server = new QLocalServer(this);
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(SocketPath())) {
-    error_ = QStringLiteral("cannot listen on %1: %2").arg(SocketPath(), server->errorString());
+  auto* server = new platform::LocalServer(this);
+  if (!server->Listen(SocketPath())) {
+    error_ = QStringLiteral("cannot listen on %1: %2").arg(SocketPath(), server->ErrorString());
     delete server;
     return false;
   }
   delete server_;
   server_ = server;
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
+  connect(server_, &platform::LocalServer::newConnection, this, &SingleInstance::OnNewConnection);
   return true;
 }
 
 void SingleInstance::EnsureListening() {
-  // The local server closes itself (and deletes its socket) when the
-  // system refuses a connection it was handed, out of descriptors say.
+  // Someone may delete the socket (a cleaner of the runtime folder, say).
   // Listening changes the watched folder itself: that change, seen while
   // the new socket is being made, is not a server that went.
   if (relistening_) return;
-  if (server_ != nullptr && server_->isListening() &&
+  if (server_ != nullptr && server_->IsListening() &&
       platform::LocalSocketExists(QFile::encodeName(SocketPath()).toStdString()))
     return;
   relistening_ = true;
@@ -150,59 +147,55 @@ void SingleInstance::EnsureListening() {
   if (!listening && !listenFailureShown_)
     std::fprintf(stderr, "keyloom: %s; trying again\n", error_.toUtf8().constData());
   listenFailureShown_ = !listening;
-  // Only while it cannot listen does a timer run: out of descriptors, say,
-  // until some are free again.
+  // Only while it cannot listen does a timer run, until it can again.
   if (!listening) QTimer::singleShot(kListenCheckMs, this, &SingleInstance::EnsureListening);
 }
 
 void SingleInstance::OnNewConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (openConnections_ >= kMostConnections || !platform::PeerIsThisUser(socket->socketDescriptor())) {
+  while (platform::LocalConnection* connection = server_->NextPendingConnection()) {
+    if (openConnections_ >= kMostConnections || !platform::PeerIsThisUser(connection->Descriptor())) {
       // Over the limit, or another user's process: not a word.
-      socket->abort();
-      socket->deleteLater();
+      connection->Abort();
+      connection->deleteLater();
       continue;
     }
     ++openConnections_;
-    connect(socket, &QObject::destroyed, this, [this] {
+    connect(connection, &QObject::destroyed, this, [this] {
       --openConnections_;
       // A connection let go frees a descriptor the server may be short of.
       EnsureListening();
     });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(connection, &platform::LocalConnection::closed, connection, &QObject::deleteLater);
     // Aborting a connection that is already closing still ends it; deleted
-    // with the socket, the timer never fires for a socket that is gone.
-    QTimer::singleShot(kRequestTimeoutMs, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
+    // with the connection, the timer never fires for one that is gone.
+    QTimer::singleShot(kRequestTimeoutMs, connection, [connection] {
+      connection->Abort();
+      connection->deleteLater();
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnRequest(socket); });
+    connect(connection, &platform::LocalConnection::received, this, [this, connection] { OnRequest(connection); });
   }
 }
 
-void SingleInstance::OnRequest(QLocalSocket* socket) {
-  if (socket->property("answered").toBool()) {
-    socket->readAll();  // whatever follows the one request is not read
-    return;
-  }
-  if (!socket->canReadLine()) {
+void SingleInstance::OnRequest(platform::LocalConnection* connection) {
+  // The request so far; a connection carries one request.
+  QByteArray request = connection->property("request").toByteArray() + connection->TakeReceived();
+  const qsizetype end = request.indexOf('\n');
+  if (end < 0) {
     // A line over the limit is refused whole, before its end even comes.
-    if (socket->bytesAvailable() > kLongestLine) AnswerAndHangUp(socket, "bad");
+    if (request.size() > kLongestLine) AnswerAndHangUp(connection, "bad");
+    else connection->setProperty("request", request);
     return;
   }
-  const QByteArray line = socket->readLine(kLongestLine + 2);
-  if (!line.endsWith('\n')) {
-    AnswerAndHangUp(socket, "bad");
+  if (end > kLongestLine) {
+    AnswerAndHangUp(connection, "bad");
     return;
   }
-  AnswerAndHangUp(socket, Answer(line.trimmed()));
+  // Whatever follows the one request is not read.
+  AnswerAndHangUp(connection, Answer(request.left(end).trimmed()));
 }
 
-void SingleInstance::AnswerAndHangUp(QLocalSocket* socket, const QByteArray& answer) {
-  socket->setProperty("answered", true);
-  socket->write(answer + '\n');
-  socket->flush();
-  socket->disconnectFromServer();
+void SingleInstance::AnswerAndHangUp(platform::LocalConnection* connection, const QByteArray& answer) {
+  connection->AnswerAndClose(answer + '\n');
 }
 
 QByteArray SingleInstance::Answer(const QByteArray& request) {
@@ -256,27 +249,23 @@ std::optional<QByteArray> SingleInstance::Ask(const QString& socketPath, const Q
   // the connection until the deadline, or until the user gives up.
   QDeadlineTimer deadline(timeoutMs);
   auto remaining = [&deadline] { return static_cast<int>(std::max<qint64>(1, deadline.remainingTime())); };
-  QLocalSocket socket;
+  platform::LocalClient socket;
   for (;;) {
-    socket.connectToServer(socketPath);
-    if (socket.waitForConnected(remaining())) break;
+    if (socket.Connect(socketPath, remaining())) break;
     if (deadline.hasExpired() || platform::TerminationRequested()) return std::nullopt;
     QThread::msleep(50);
   }
-  if (!platform::PeerIsThisUser(socket.socketDescriptor())) return std::nullopt;
+  if (!platform::PeerIsThisUser(socket.Descriptor())) return std::nullopt;
   if (connected != nullptr) *connected = true;
   // The request may show the running keyloom's window (a second start, or
   // --show). That process runs in the background, and the system may let
   // only the one the user just started come to the front: it hands on its
   // right first.
-  platform::AllowPeerToComeForward(socket.socketDescriptor());
-  socket.write(request + '\n');
-  socket.flush();
-  while (!socket.canReadLine()) {
-    if (socket.bytesAvailable() > kLongestLine || deadline.hasExpired() || !socket.waitForReadyRead(remaining()))
-      return std::nullopt;
-  }
-  return socket.readLine(kLongestLine + 1).trimmed();
+  platform::AllowPeerToComeForward(socket.Descriptor());
+  if (!socket.Send(request + '\n', remaining())) return std::nullopt;
+  std::optional<QByteArray> line = socket.ReceiveLine(kLongestLine + 1, remaining());
+  if (!line) return std::nullopt;
+  return line->trimmed();
 }
 
 }  // namespace keyloom

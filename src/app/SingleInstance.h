@@ -8,14 +8,14 @@
 #include <memory>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
 class QWidget;
 
 namespace keyloom {
 
 namespace platform {
 class IInstanceLock;
+class LocalConnection;
+class LocalServer;
 }
 
 class WindowActivationOrder;
@@ -45,10 +45,11 @@ class WindowActivationOrder;
 // Any process of the user can connect, so the server guards itself: at most
 // kMostConnections are open at once (the rest are closed at once), one
 // that has not sent a whole line within kRequestTimeoutMs is closed, and
-// should the server ever stop listening (the system refused a connection
-// it was handed, and the local server then closes and deletes its socket),
-// it listens again: the socket's folder is watched, so the socket's going
-// is noticed as it happens, and an idle keyloom does not wake up for it.
+// should the socket ever go (deleted by someone, or a server that stopped
+// listening), it listens again: the socket's folder is watched, so the
+// socket's going is noticed as it happens, and an idle keyloom does not
+// wake up for it. Out of descriptors, connections wait in the socket's
+// queue until some are free again.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -114,15 +115,15 @@ class SingleInstance : public QObject {
   bool Listen();
   void EnsureListening();
   void OnNewConnection();
-  void OnRequest(QLocalSocket* socket);
-  void AnswerAndHangUp(QLocalSocket* socket, const QByteArray& answer);
+  void OnRequest(platform::LocalConnection* connection);
+  void AnswerAndHangUp(platform::LocalConnection* connection, const QByteArray& answer);
   QByteArray Answer(const QByteArray& request);
 
   QString name_;
   QString folder_;
   QString error_;
   std::unique_ptr<platform::IInstanceLock> lock_;
-  QLocalServer* server_ = nullptr;
+  platform::LocalServer* server_ = nullptr;
   int openConnections_ = 0;
   bool listenFailureShown_ = false;
   bool relistening_ = false;

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "app/ProgramProcess.h"
@@ -517,24 +520,38 @@ TEST_F(ControlProcess, AFloodOfSilentConnectionsLeavesKeyloomReachable) {
   EXPECT_TRUE(keyloom->waitForFinished(5000));
 }
 
-// Should the system refuse a connection keyloom was handed (out of
-// descriptors), the server closes and deletes its socket; keyloom notices
-// the socket go and listens again, at once when it can.
-TEST_F(ControlProcess, AServerThatStoppedListeningListensAgain) {
+// The CPU time `pid` has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // utime and stime are the 14th and 15th fields, counted after the
+  // command's closing parenthesis (its name may hold blanks).
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Out of descriptors, keyloom cannot take the connections that come in:
+// they wait in the socket's queue. It keeps its socket and does not spin
+// on them, and answers as soon as descriptors are free again.
+TEST_F(ControlProcess, OutOfDescriptorsKeyloomKeepsItsSocketAndAnswersOnceItHasSome) {
   QProcess* keyloom = StartKeyloom();
   const pid_t pid = static_cast<pid_t>(keyloom->processId());
   const fs::path socket = SocketPath();
   ASSERT_FALSE(socket.empty());
   rlimit saved{};
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &saved), 0);
-  // No descriptor to spare: the next connection handed over cannot be taken.
+  // No descriptor to spare: the next connection cannot be taken.
   rlim_t open = 0;
   for ([[maybe_unused]] const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++open;
   rlimit tight = saved;
   tight.rlim_cur = open;
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
-  // The socket keyloom made at start: a server that stopped deletes it, and
-  // one that listens again makes another.
   const auto inode = [&socket] {
     struct stat st {};
     return ::stat(socket.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
@@ -543,14 +560,18 @@ TEST_F(ControlProcess, AServerThatStoppedListeningListensAgain) {
   ASSERT_NE(first, ino_t{0});
   {
     const ConnectionFlood flood(socket, 5);
-    QDeadlineTimer deadline(5000);
-    while (inode() == first && !deadline.hasExpired()) QThread::msleep(20);
-    EXPECT_NE(inode(), first) << "the server never stopped: this test shows nothing";
+    ASSERT_EQ(flood.Made(), 5u);
+    const long before = CpuTicks(pid);
+    QThread::msleep(2000);
+    const long used = CpuTicks(pid) - before;
+    // A server that kept trying at once would use the whole 2 s.
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "ticks of CPU time while starved: " << used;
+    EXPECT_EQ(inode(), first);
   }
   ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &saved, nullptr), 0);
   const Outcome status = Run({"--status"});
   EXPECT_EQ(status.exitCode, 0) << status.err;
-  EXPECT_TRUE(fs::is_socket(socket));
+  EXPECT_EQ(inode(), first);
   EXPECT_EQ(Run({"--hide"}).exitCode, 0);
   EXPECT_EQ(Run({"--show"}).exitCode, 0);
   const Outcome quit = Run({"--quit"});

@@ -8,11 +8,16 @@ endif()
 
 execute_process(COMMAND dpkg-deb -f ${debs} Depends OUTPUT_VARIABLE depends RESULT_VARIABLE rc)
 # Computed from the program's libraries, so the ones it links must be there.
-foreach(library libqt6widgets6 libqt6network6 libhidapi-hidraw0 libudev1 libevdev2 libpugixml1v5 libc6)
+foreach(library libqt6widgets6 libhidapi-hidraw0 libudev1 libevdev2 libpugixml1v5 libc6)
   if(NOT rc EQUAL 0 OR NOT depends MATCHES "(^|, )${library}( |,|$)")
     message(FATAL_ERROR "Depends lacks ${library}: ${depends}")
   endif()
 endforeach()
+# The instance's socket is the system's own: no Qt Network, and none of the
+# Kerberos and proxy libraries it brings.
+if(depends MATCHES "libqt6network6")
+  message(FATAL_ERROR "Depends names Qt Network: ${depends}")
+endif()
 
 execute_process(COMMAND dpkg-deb -c ${debs} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 foreach(file
