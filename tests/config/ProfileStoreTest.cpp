@@ -66,9 +66,10 @@ std::string Listed(const ProfileIndex& index) {
 std::vector<std::string> ReportedNames(const SaveFailureLog& log, const fs::path& root) {
   std::vector<std::string> names;
   // By the names as given: a link on the way is not resolved.
-  const std::string prefix = root.string() + "/";
+  const std::string prefix = (root / "").string();
   for (const SaveFailure& failure : log.Reported()) {
-    names.push_back(failure.path.starts_with(prefix) ? failure.path.substr(prefix.size()) : failure.path);
+    names.push_back(failure.path.starts_with(prefix) ? fs::path(failure.path.substr(prefix.size())).generic_string()
+                                                     : failure.path);
   }
   return names;
 }
@@ -349,7 +350,7 @@ TEST_P(OddProfileFolder, ShouldNeverBeFollowed_ReadWrittenOrRemoved) {
   ASSERT_TRUE(store.LoadIndex(index));
   ASSERT_EQ(index.Chosen().name, "Odd");
   const ProfileFiles files = store.Files(index.Chosen());
-  EXPECT_EQ(files.records, Root() + "/profiles/1/record.xml");
+  EXPECT_EQ(files.records, (dir.path() / "profiles" / "1" / "record.xml").string());
 
   KeyRecordList records;
   LightingEffectSettings lighting;
@@ -430,7 +431,8 @@ TEST_F(ProfileStoreFolder, OddNames_ShouldNeverLeadOutsideProfiles) {
   ASSERT_EQ(reread.profiles().size(), names.size() + 1);
   for (size_t i = 1; i < reread.profiles().size(); ++i) {
     EXPECT_EQ(reread.profiles()[i].name, names[i - 1]);
-    EXPECT_EQ(store.Files(reread.profiles()[i]).records, Root() + "/profiles/" + std::to_string(i) + "/record.xml");
+    EXPECT_EQ(store.Files(reread.profiles()[i]).records,
+              (dir.path() / "profiles" / std::to_string(i) / "record.xml").string());
   }
   for (const auto& [name, what] : Contents(dir.path())) {
     const bool dataFile = name == "record.xml" || name == "ledeffect.xml" || name == "macro.xml";
