@@ -43,6 +43,10 @@ bool BackgroundFileWriter::CreateNew(const std::string& path, std::string_view b
   return target_ != nullptr ? target_->CreateNew(path, bytes) : IAtomicFileWriter::CreateNew(path, bytes);
 }
 
+platform::FileStatus BackgroundFileWriter::CheckPlace(const std::string& path) const {
+  return target_ != nullptr ? target_->CheckPlace(path) : platform::FileStatus{};
+}
+
 bool BackgroundFileWriter::Flush(std::chrono::milliseconds timeout) { return queue_.WaitUntilIdle(timeout); }
 
 uint64_t BackgroundFileWriter::Replaced() const { return queue_.Folded(); }

@@ -33,6 +33,8 @@ class BackgroundFileWriter : public platform::IAtomicFileWriter {
   // kept aside before the save that replaces it is even queued. The target
   // is then called from two threads.
   bool CreateNew(const std::string& path, std::string_view bytes) override;
+  // The target's answer.
+  platform::FileStatus CheckPlace(const std::string& path) const override;
   // Waits until every queued write is done; false when `timeout` ran out.
   bool Flush(std::chrono::milliseconds timeout);
   // Writes whose content was replaced by a newer one before they started.

@@ -209,6 +209,13 @@ bool ModelFile::Load(const std::string& path, pugi::xml_document& doc, EmptyDocu
   onDiskKnown_ = false;
   leftAlone_ = {};
   doc.reset();
+  // A place the writer refuses (a folder that is a link to elsewhere) is not
+  // looked into at all: not read, not cleaned, never written.
+  if (const platform::FileStatus place = Writer().CheckPlace(path); !place.ok()) {
+    leftAlone_ = place;
+    SayOnce(path + " lies where keyloom keeps no files (" + platform::Describe(place) + "); left alone, running with defaults");
+    return false;
+  }
   // Whatever an earlier run left half-written is of no use to anyone.
   platform::RemoveStaleTemporaries(path);
 
@@ -328,6 +335,12 @@ bool ModelFile::HoldsAlready(std::string_view bytes) const {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path_, ec);
   return !ec && size == bytes.size();
+}
+
+void ModelFile::KeepAsideAtNextSave() {
+  backupPending_ = true;
+  backupInfix_ = ".bad-";
+  onDiskKnown_ = false;
 }
 
 platform::IAtomicFileWriter& ModelFile::Writer() const {

@@ -29,7 +29,9 @@ namespace keyloom {
 // copied to "<name>.orig-<UTC time>" before it is first saved as UTF-8. One
 // copy per content, and no backup is ever replaced. Only regular files of a
 // sane size are read: anything else in a data file's place is left alone for
-// the run, and saves to it fail. A data file that is a symbolic link is read,
+// the run, and saves to it fail; so is a file in a place the writer refuses
+// (IAtomicFileWriter::CheckPlace: a profile's folder that is a link, say).
+// A data file that is a symbolic link is read,
 // but never written through: keyloom replaces only its own files. A save of
 // the very bytes the file already holds writes nothing. Every failed save is
 // reported to SaveFailures().
@@ -77,6 +79,10 @@ class ModelFile {
   // True while a damaged or converted file waits to be kept aside by the
   // next save.
   bool backup_pending() const { return backupPending_; }
+  // For a model that had to drop part of a well-formed file (an entry that
+  // breaks its rules): the file as loaded is kept as "<name>.bad-<time>"
+  // before the next save replaces it, as a damaged file is.
+  void KeepAsideAtNextSave();
   // Saves, and the copy that keeps a damaged file aside, go through `writer`
   // from now on (null: the system's atomic writer). It must outlive its use.
   void SetWriter(platform::IAtomicFileWriter* writer) { writer_ = writer; }

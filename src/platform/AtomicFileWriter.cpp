@@ -7,6 +7,8 @@ bool IAtomicFileWriter::CreateNew(const std::string&, std::string_view) {
   return false;
 }
 
+FileStatus IAtomicFileWriter::CheckPlace(const std::string&) const { return {}; }
+
 IAtomicFileWriter& SystemAtomicFileWriter() {
   static IAtomicFileWriter* const system = MakeAtomicFileWriter().release();
   return *system;

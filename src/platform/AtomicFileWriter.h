@@ -25,6 +25,13 @@ class IAtomicFileWriter {
   // fails when the name is taken: nothing existing is ever replaced. A
   // writer that cannot create files says so (false).
   virtual bool CreateNew(const std::string& path, std::string_view bytes);
+
+  // Whether `path` lies where this writer writes at all: ok, or why not. A
+  // writer kept to real folders under one folder refuses a path that leads
+  // through a symbolic link or a file; a data file it refuses is neither
+  // read nor written (ModelFile leaves it alone). The system's writer
+  // refuses no place; Write and CreateNew still refuse what they refuse.
+  virtual FileStatus CheckPlace(const std::string& path) const;
 };
 
 // The system's writer: a temporary file in the target's folder, flushed to
