@@ -73,7 +73,7 @@ bool ApplicationRule::Matches(const FocusedWindow& window) const {
   if (!Valid()) return false;
   if (!app.empty()) {
     const auto same = [this](const std::string& part) { return !part.empty() && EqualsIgnoringAsciiCase(app, part); };
-    if (!same(window.appId) && !same(window.wmInstance) && !same(window.wmClass)) return false;
+    if (!same(window.appId) && !same(window.instance) && !same(window.windowClass)) return false;
   }
   if (!exe.empty()) {
     const std::string_view want = ExecutableName(exe);

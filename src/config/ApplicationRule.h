@@ -3,17 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FocusSource.h"
+
 namespace keyloom {
 
-// The window that has the focus, as the system tells it; a part the system
-// does not tell (no WM_CLASS on Wayland, no app id on X11) is empty.
-struct FocusedWindow {
-  std::string appId;       // the Wayland app id
-  std::string wmInstance;  // X11 WM_CLASS: the instance part
-  std::string wmClass;     // X11 WM_CLASS: the class part
-  std::string exe;         // the executable's file name, or its whole path
-  std::string title;
-};
+// The window that has the focus, as the desktop tells it (a focus source
+// of the platform).
+using platform::FocusedWindow;
 
 // When a profile becomes active by itself: the application in focus. Every
 // part that is not empty must match; a rule without any part, or with a
