@@ -59,6 +59,11 @@ void KeyAssignments::Publish() {
   Store(std::move(snapshot));
 }
 
+void KeyAssignments::TakeNewAssignments() {
+  StopPlayback();
+  Publish();
+}
+
 void KeyAssignments::SetEditor(IKeyCapture* editor) {
   if (editor_ != nullptr) editor_->OnCaptureChanged({});
   editor_ = editor;

@@ -77,6 +77,12 @@ class KeyAssignments : public IKeyboardHookListener {
   // from a copy of them from now on. Call once before the hook is installed.
   void Publish();
 
+  // UI thread: the assignments were replaced as a whole (another profile
+  // came into force). Stops what plays, as a click-to-stop release does,
+  // so nothing keyloom pressed for the old ones stays down, and publishes.
+  // A key held down meanwhile keeps the fate its press got until released.
+  void TakeNewAssignments();
+
   // UI thread: the open macro editor, or null when none is open. While it
   // captures the keyboard, events go to it. Publishes.
   void SetEditor(IKeyCapture* editor);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,8 +99,8 @@ class AssignmentFixture {
   // (with the worker started, a millisecond passes and it plays by itself);
   // unplug / plug: the keyboard goes and comes back (IsOpen turns false or
   // true); edit / close: a macro editor on its single-key page opens or
-  // closes (`editor` then gets the hook's events). Any other token is key
-  // traffic.
+  // closes (`editor` then gets the hook's events); switch: another
+  // profile comes into force (`onSwitch`). Any other token is key traffic.
   platform::ScriptedHookSource::FeedResult Drive(std::string_view scenario) {
     platform::ScriptedHookSource::FeedResult all;
     const auto add = [](std::string& to, const std::string& what) {
@@ -120,6 +121,9 @@ class AssignmentFixture {
         deviceOpen = token == "plug";
       } else if (token == "edit" || token == "close") {
         assignments->SetEditor(token == "edit" ? editor : nullptr);
+      } else if (token == "switch") {
+        if (onSwitch) onSwitch();
+        else ADD_FAILURE() << "a switch with no onSwitch";
       } else {
         const platform::ScriptedHookSource::FeedResult result = Feed(token);
         add(all.passed, result.passed);
@@ -146,6 +150,7 @@ class AssignmentFixture {
   bool deviceOpen = true;
   ISimpleThread* player = nullptr;
   IKeyCapture* editor = nullptr;
+  std::function<void()> onSwitch;
   KeyRecordList records;
   MacroLibrary library;
   DeviceConfig config;

@@ -1,7 +1,8 @@
 // A physical key has one fate from its press to its release: what keyloom
 // did with the press decides what happens to its auto-repeats and its
 // release, whatever changed in between (a click-to-stop macro began to play,
-// the keyboard went away, the macro editor opened). And whatever keyloom
+// the keyboard went away, the macro editor opened, another profile came
+// into force). And whatever keyloom
 // pressed on behalf of a key it lets go again.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ struct FateCase {
   const char* injected;  // everything sent, once playback has drained
   int editorEvents = 0;
   int launches = 0;
+  std::vector<KeyRecord> other = {};  // the assignments a "switch" brings
 };
 std::ostream& operator<<(std::ostream& out, const FateCase& c) { return out << c.label; }
 
@@ -58,6 +60,11 @@ TEST_P(KeyFate, PressDecides_AndNothingIsLeftHeld) {
   f.editor = &editor;
   f.config.functionKeys.push_back({L"Calculator", L"/usr/bin/calc", L"", kCalcCode});
   for (const KeyRecord& record : c.records) f.Assign(record);
+  std::vector<KeyRecord> other = c.other;
+  f.onSwitch = [&f, &other] {
+    std::swap(f.records.records, other);
+    f.assignments->TakeNewAssignments();
+  };
 
   const platform::ScriptedHookSource::FeedResult result = f.Drive(c.scenario);
   f.PlayAll();
@@ -116,7 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "+F6 edit -F6", "+F6 -F6", "", "+B -B"},
         FateCase{"PressTakenByTheEditor_ReleaseAfterItClosed_IsSwallowedWithoutAction", {kSingleBOnF6},
                  "edit +F6 close -F6", "+F6 -F6", "", "", 1},
-        FateCase{"PassedPress_ReleaseWhileTheEditorIsOpen_Passes", {}, "+C edit -C", "", "+C -C", ""}),
+        FateCase{"PassedPress_ReleaseWhileTheEditorIsOpen_Passes", {}, "+C edit -C", "", "+C -C", ""},
+        // Another profile comes into force while a key is held: the key's
+        // repeats and release keep the old fate, its next press takes the new.
+        FateCase{"Switch_HeldSingleKey_RepeatsAndReleasesWhatItsPressSent", {kSingleBOnF6},
+                 "+F6 switch +F6 -F6 +F6 -F6", "+F6 +F6 -F6 +F6 -F6", "", "+B +B -B +C -C", 0, 0,
+                 {Record(kF6, RecordType::SingleKey, {Down('C')})}},
+        FateCase{"Switch_HeldPassedKey_StaysPassedUntilReleased", {}, "+F6 switch +F6 -F6 +F6 -F6", "+F6 -F6",
+                 "+F6 +F6 -F6", "+B -B", 0, 0, {kSingleBOnF6}},
+        FateCase{"Switch_HeldCombination_ReleasesItsKeys", {kCtrlCOnF6}, "+F6 play* switch -F6", "+F6 -F6", "",
+                 "+Ctrl +C -Ctrl -C", 0, 0, {}},
+        FateCase{"Switch_PlayingMacro_StopsAndLetsGoOfItsKeys", {kClickToStopOnF5}, "+F5 -F5 play switch +F5 -F5",
+                 "+F5 -F5", "+F5 -F5", "+A -A -A -A", 0, 0, {}},
+        // A macro still waiting whole is cut short as a click-to-stop release
+        // cuts it: its steps become key ups.
+        FateCase{"Switch_MacroWaitingWhole_BecomesKeyUps", {kClickToStopOnF5}, "+F5 switch -F5 +F5 -F5",
+                 "+F5 -F5", "+F5 -F5", "-A -A -A -A", 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Whatever the user types, over whatever assignments: once every physical key
-// is up again and playback has drained, no key that keyloom pressed is still
-// down, and each physical key's press, auto-repeats and release shared one
-// fate (all swallowed or all passed on).
+// Whatever the user types, over whatever assignments, with another profile's
+// assignments coming into force now and then: once every physical key is up
+// again and playback has drained, no key that keyloom pressed is still down,
+// and each physical key's press, auto-repeats and release shared one fate
+// (all swallowed or all passed on), across a switch too.
 //
 // The traffic is generated from a seed; a failure prints the seed, the
 // records and the traffic. KEYLOOM_TRAFFIC_SEED=<seed> runs that one case.
@@ -184,8 +185,10 @@ class Generator {
         if (std::find(held.begin(), held.end(), key) == held.end()) tokens.push_back("-" + flags(key));
       } else if (what < 88) {
         for (int i = Pick(4); i >= 0; --i) tokens.push_back("play");
-      } else if (what < 95) {
+      } else if (what < 91) {
         tokens.push_back(Chance(50) ? "unplug" : "plug");
+      } else if (what < 95) {
+        tokens.push_back("switch");
       } else if (what < 98) {
         tokens.push_back(editing ? "close" : "edit");
         editing = !editing;
@@ -260,11 +263,21 @@ std::string RunCase(uint32_t seed, bool worker = false) {
   }
   f.editor = &editor;
   f.config.functionKeys.push_back({L"Calculator", L"/usr/bin/calc", L"", kCalcCode});
-  for (const PhysicalKey& key : kPhysicalKeys) {
-    if (generate.Chance(30)) continue;
-    f.Assign(generate.Assignment(key.code));
-    if (generate.Chance(15)) f.Assign(generate.Assignment(key.code));  // a later record for the same key
+  // Two profiles' assignments: the first in force, the other a switch away.
+  std::vector<KeyRecord> other;
+  for (std::vector<KeyRecord>* profile : {&f.records.records, &other}) {
+    for (const PhysicalKey& key : kPhysicalKeys) {
+      if (generate.Chance(30)) continue;
+      profile->push_back(generate.Assignment(key.code));
+      if (generate.Chance(15)) profile->push_back(generate.Assignment(key.code));  // a later record for the same key
+    }
   }
+  const std::vector<KeyRecord> first = f.records.records;
+  const std::vector<KeyRecord> second = other;
+  f.onSwitch = [&f, &other] {
+    std::swap(f.records.records, other);
+    f.assignments->TakeNewAssignments();
+  };
   const std::string traffic = generate.Traffic();
 
   f.Drive(traffic);
@@ -281,8 +294,8 @@ std::string RunCase(uint32_t seed, bool worker = false) {
   if (const std::string mixed = MixedFate(f.source.History()); !mixed.empty())
     failure += "one key, two fates: " + mixed + "\n";
   if (failure.empty()) return {};
-  return failure + (worker ? "with the worker, " : "") + "seed " + std::to_string(seed) + "\nrecords:\n" + Describe(f.records.records) +
-         "traffic: " + traffic + "\ninjected: " + f.Injected() + "\n";
+  return failure + (worker ? "with the worker, " : "") + "seed " + std::to_string(seed) + "\nrecords:\n" + Describe(first) +
+         "the other profile's:\n" + Describe(second) + "traffic: " + traffic + "\ninjected: " + f.Injected() + "\n";
 }
 
 // The same with the worker playing by itself while the hook cancels and
