@@ -243,6 +243,12 @@ void CMainDlg::OnDeviceChange(platform::DeviceChange event, const QString& path)
   if (!factoryReset_.Pending()) DestroyWindow();
 }
 
+void CMainDlg::SwitchProfile(const ProfileFiles& files) {
+  ProfileSwitch({services_.records, services_.effects, services_.sideLight}, assignments_).Switch(files);
+  panel_.ShowStoredAndSend();
+  RefreshKeyLabels();
+}
+
 void CMainDlg::RefreshKeyLabels() {
   if (!keyboard_) return;
   // A key is marked exactly when it has a record.

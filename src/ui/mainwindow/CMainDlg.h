@@ -11,6 +11,7 @@
 
 #include "actions/FactoryReset.h"
 #include "actions/KeyAssignments.h"
+#include "actions/ProfileSwitch.h"
 #include "config/DeviceConfig.h"
 #include "config/SaveFailureLog.h"
 #include "device/HidDevice.h"
@@ -104,6 +105,9 @@ class CMainDlg : public ui::SHostWnd,
   // The global hook's listener: the key assignments at work.
   int OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) override;
 
+  // Puts a profile's assignments and lighting in force (see ProfileSwitch),
+  // shows them, and sends the lighting to the keyboard.
+  void SwitchProfile(const ProfileFiles& files);
   // Marks and labels every key with an assignment on the keyboard picture.
   void RefreshKeyLabels();
   // A record's label on the picture: its key's name, and " : " with the

@@ -218,4 +218,15 @@ void LightingPanel::ApplySide(int mode, std::optional<int> level) {
   if (changed) sender_.SendSideLightMode(widgets_.sideBox->GetCurSel());
 }
 
+void LightingPanel::ShowStoredAndSend() {
+  // The boxes' handlers store and send what they show; here both are sent
+  // after, once, whatever the boxes showed before.
+  holdSends_ = true;
+  LoadEffect(true);
+  LoadSide(true);
+  holdSends_ = false;
+  if (effects_.GetEntry(-1) != nullptr) sender_.SendLightingEffect(effects_.GetCurrent());
+  if (sideLight_.GetEntry(-1) != nullptr) sender_.SendSideLightMode(sideLight_.GetCurrent());
+}
+
 }  // namespace keyloom

@@ -87,6 +87,9 @@ class LightingPanel {
   // The same for the side light: mode `mode` chosen, then the level set;
   // sent once when either changed.
   void ApplySide(int mode, std::optional<int> level);
+  // The models now hold other settings (another profile's): shows them, and
+  // sends the effect and then the side light to the keyboard, once each.
+  void ShowStoredAndSend();
 
   const LightingEffectSettings& effects() const { return effects_; }
   const SideLightSettings& sideLight() const { return sideLight_; }
