@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileListing.h"
 #include "config/ProfileIndex.h"
 #include "config/SaveFailureLog.h"
 #include "platform/AtomicFileWriter.h"
@@ -29,15 +30,7 @@ class NotingWriter : public platform::IAtomicFileWriter {
   std::vector<std::string> written;
 };
 
-// "Name:folder" for each profile, in order ("Standard:" for the default).
-std::string Listed(const ProfileIndex& index) {
-  std::string listed;
-  for (const Profile& profile : index.profiles()) {
-    if (!listed.empty()) listed += ' ';
-    listed += profile.name + ":" + profile.folder;
-  }
-  return listed;
-}
+using test::Listed;
 
 std::vector<std::string> Backups(const fs::path& folder) {
   std::vector<std::string> backups;

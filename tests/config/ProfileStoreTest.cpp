@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ProfileListing.h"
 #include "config/ProfileStore.h"
 #include "config/SaveFailureLog.h"
 #include "lighting/LightingEffectSettings.h"
@@ -54,14 +55,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   return contents;
 }
 
-std::string Listed(const ProfileIndex& index) {
-  std::string listed;
-  for (const Profile& profile : index.profiles()) {
-    if (!listed.empty()) listed += ' ';
-    listed += profile.name + ":" + profile.folder;
-  }
-  return listed;
-}
+using test::Listed;
 
 std::vector<std::string> ReportedNames(const SaveFailureLog& log, const fs::path& root) {
   std::vector<std::string> names;
