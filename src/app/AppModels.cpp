@@ -8,11 +8,11 @@
 
 namespace keyloom::AppModels {
 
-void LoadDataFiles() {
+void LoadDataFiles(const ProfileFiles& profile) {
   MacroLibrary::Instance().Load(DataFilePath("macro.xml"));
-  KeyRecordList::Instance().Load(DataFilePath("record.xml"));
-  SideLightSettings::Instance().Load(DataFilePath("sidemodel.xml"));
-  LightingEffectSettings::Instance().Load(DataFilePath("ledeffect.xml"));
+  KeyRecordList::Instance().Load(profile.records);
+  SideLightSettings::Instance().Load(profile.sideLight);
+  LightingEffectSettings::Instance().Load(profile.lighting);
 }
 
 }  // namespace keyloom::AppModels

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/ProfileStore.h"
+
 namespace keyloom {
 
 // The process-wide models. Each slot is reached through its model's own
@@ -13,9 +15,10 @@ namespace keyloom {
 namespace AppModels {
 
 // Loads the data files from the program folder, each into its slot, in this
-// order: macro.xml, record.xml, sidemodel.xml, ledeffect.xml. A missing or
-// unreadable file leaves its model as its loader leaves it.
-void LoadDataFiles();
+// order: macro.xml, record.xml, sidemodel.xml, ledeffect.xml; the last three
+// are those of the profile in force (`profile`). A missing or unreadable
+// file leaves its model as its loader leaves it.
+void LoadDataFiles(const ProfileFiles& profile);
 
 }  // namespace AppModels
 }  // namespace keyloom

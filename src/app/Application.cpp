@@ -18,12 +18,14 @@
 #include "app/ControlClient.h"
 #include "app/LaunchOptions.h"
 #include "app/NamedWidgetTable.h"
+#include "app/ProfileControl.h"
 #include "app/ProgramFolder.h"
 #include "app/RemoteControl.h"
 #include "app/ShownReport.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSteps.h"
 #include "config/BackgroundFileWriter.h"
+#include "config/ConfinedFileWriter.h"
 #include "config/DeviceConfig.h"
 #include "config/SaveFailureLog.h"
 #include "lighting/LightingEffectSettings.h"
@@ -223,7 +225,24 @@ int RunKeyloom(int argc, char** argv) {
   const HookInstallation hook(*backend, config.vid, config.pid);
 
   if (!steps.Begin("data")) return 0;
-  AppModels::LoadDataFiles();
+  // The profile in force when keyloom last ran; "Standard", the data files
+  // beside the program, when there are no others. A profile's files are
+  // read and written only through real folders below the user's folder.
+  ProfileControl profiles(UserFolder());
+  KeyRecordList::Instance().SetFileWriter(&profiles.store().Writer());
+  ConfinedFileWriter lightingAtStart(UserFolder());
+  LightingEffectSettings::Instance().SetFileWriter(&lightingAtStart);
+  SideLightSettings::Instance().SetFileWriter(&lightingAtStart);
+  // However start-up ends, no model is left with a writer that is gone.
+  struct WritersBack {
+    ~WritersBack() {
+      KeyRecordList::Instance().SetFileWriter(nullptr);
+      LightingEffectSettings::Instance().SetFileWriter(nullptr);
+      SideLightSettings::Instance().SetFileWriter(nullptr);
+      MacroLibrary::Instance().SetFileWriter(nullptr);
+    }
+  } writersBack;
+  AppModels::LoadDataFiles(profiles.Load());
 
   if (!steps.Begin("window")) return 0;
   // The key assignments' ways out: injected keys, started programs, the
@@ -242,8 +261,9 @@ int RunKeyloom(int argc, char** argv) {
   // takes a while to write, and the UI thread (which also answers the
   // keyboard hook) must not wait on the disk. Flushed when it goes.
   BackgroundFileWriter fileWriter(platform::MakeAtomicFileWriter());
-  LightingEffectSettings::Instance().SetFileWriter(&fileWriter);
-  SideLightSettings::Instance().SetFileWriter(&fileWriter);
+  ConfinedFileWriter lightingWriter(UserFolder(), &fileWriter);
+  LightingEffectSettings::Instance().SetFileWriter(&lightingWriter);
+  SideLightSettings::Instance().SetFileWriter(&lightingWriter);
   MacroLibrary::Instance().SetFileWriter(&fileWriter);
   // The session ends under a running keyloom: Windows ends the process as
   // soon as its end-of-session message is answered, with no event loop to
@@ -265,6 +285,8 @@ int RunKeyloom(int argc, char** argv) {
   remoteControl.SetWindow(mainDlg.get());
   // A change from the command line is answered once its file is saved.
   remoteControl.SetFileWriter(&fileWriter);
+  profiles.SetSwitch([window = mainDlg.get()](const ProfileFiles& files) { window->SwitchProfile(files); });
+  remoteControl.SetProfiles(&profiles);
   if (!startHidden) mainDlg->show();
   // A signal during the window's own set-up closes it as soon as the loop runs.
   if (!steps.Begin("running") || platform::TerminationRequested()) mainDlg->PostClose();
@@ -275,10 +297,13 @@ int RunKeyloom(int argc, char** argv) {
   // go with the rest of this scope.
   SaveFailures().SetListener(nullptr);
   remoteControl.SetFileWriter(nullptr);
+  remoteControl.SetProfiles(nullptr);
+  profiles.SetSwitch(nullptr);
   mainDlg.reset();
   LightingEffectSettings::Instance().SetFileWriter(nullptr);
   SideLightSettings::Instance().SetFileWriter(nullptr);
   MacroLibrary::Instance().SetFileWriter(nullptr);
+  KeyRecordList::Instance().SetFileWriter(nullptr);
   ui.reset();
   return exitCode;
 }

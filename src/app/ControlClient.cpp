@@ -3,8 +3,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "app/Autostart.h"
 #include "app/ControlCommand.h"
@@ -57,6 +62,35 @@ bool SocketThere(const QString& socketPath) {
   return platform::LocalSocketExists(QFile::encodeName(socketPath).toStdString());
 }
 
+// The list of profiles the running keyloom wrote, written again from what
+// was understood: nothing but its fields reaches the terminal.
+std::optional<QByteArray> ProfilesInOwnWords(const QByteArray& line) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+  const QJsonObject whole = document.object();
+  if (!whole.value("profiles").isArray() || !whole.value("chosen").isString() || !whole.value("active").isString())
+    return std::nullopt;
+  QJsonArray profiles;
+  for (const QJsonValue& entry : whole.value("profiles").toArray()) {
+    const QJsonObject profile = entry.toObject();
+    if (!profile.value("name").isString() || !profile.value("rules").isArray()) return std::nullopt;
+    QJsonArray rules;
+    for (const QJsonValue& rule : profile.value("rules").toArray()) {
+      QJsonObject parts;
+      for (const char* part : {"app", "exe", "title"}) {
+        const QJsonValue value = rule.toObject().value(QLatin1String(part));
+        if (value.isString()) parts.insert(QLatin1String(part), value);
+      }
+      if (parts.isEmpty()) return std::nullopt;
+      rules.append(parts);
+    }
+    profiles.append(QJsonObject{{"name", profile.value("name")}, {"rules", rules}});
+  }
+  const QJsonObject own{{"profiles", profiles}, {"chosen", whole.value("chosen")}, {"active", whole.value("active")}};
+  return QJsonDocument(own).toJson(QJsonDocument::Compact);
+}
+
 }  // namespace
 
 int RunControlClient(int argc, char** argv, const ControlCommand& command) {
@@ -105,6 +139,19 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
   if (*answer == "unknown") return Fail(kNotRunning, "the running keyloom does not take this request (an older keyloom?)");
   if (*answer == "bad") return Fail(kRefused, "the running keyloom refused the request");
   if (*answer == "unsaved") return Fail(kNotRunning, "keyloom made the change but could not save it");
+  // What a profile verb may be refused with; nothing was changed.
+  static constexpr std::pair<const char*, const char*> kProfileRefusals[] = {
+      {"no such profile", "there is no profile of that name"},
+      {"exists", "a profile of that name is there already"},
+      {"bad name", "that is no profile name"},
+      {"default", "the profile \"Standard\" stays"},
+      {"bad rule", "that is no rule"},
+      {"no such rule", "the profile has no such rule"},
+  };
+  for (const auto& [word, text] : kProfileRefusals) {
+    if (*answer == word) return Fail(kRefused, text);
+  }
+  if (*answer == "not saved") return Fail(kNotRunning, "keyloom could not save the profiles; nothing was changed");
 
   switch (command.verb) {
     case ControlCommand::Verb::Status: {
@@ -125,6 +172,12 @@ int RunControlClient(int argc, char** argv, const ControlCommand& command) {
         if (ending.hasExpired()) return Fail(kNotRunning, "keyloom did not end within 10 seconds");
         QThread::msleep(kPollMs);
       }
+      return 0;
+    }
+    case ControlCommand::Verb::Profiles: {
+      const std::optional<QByteArray> list = ProfilesInOwnWords(*answer);
+      if (!list) return Fail(kNotRunning, "keyloom's answer could not be read");
+      std::printf("%s\n", list->constData());
       return 0;
     }
     default:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "config/ProfileName.h"
 #include "ui/mainwindow/LightingPanel.h"
 
 namespace keyloom {
@@ -33,7 +34,63 @@ constexpr Verbs kVerbs[] = {
     {ControlCommand::Verb::Show, "raise"},     {ControlCommand::Verb::Hide, "hide"},
     {ControlCommand::Verb::Quit, "quit"},     {ControlCommand::Verb::Status, "status"},
     {ControlCommand::Verb::StopMacros, "stop-macros"},
+    {ControlCommand::Verb::Profile, "profile"},        {ControlCommand::Verb::Profiles, "profiles"},
+    {ControlCommand::Verb::ProfileAdd, "profile-add"}, {ControlCommand::Verb::ProfileRemove, "profile-remove"},
+    {ControlCommand::Verb::ProfileMatch, "profile-match"},
+    {ControlCommand::Verb::ProfileUnmatch, "profile-unmatch"},
 };
+
+bool Unreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+std::string PercentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char c : text) {
+    if (Unreserved(c)) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 0xF];
+    }
+  }
+  return encoded;
+}
+
+// None for anything but what PercentEncoded writes.
+std::optional<std::string> PercentDecoded(std::string_view text) {
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string decoded;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (Unreserved(c)) {
+      decoded += static_cast<char>(c);
+      continue;
+    }
+    if (c != '%' || i + 2 >= text.size() || digit(text[i + 1]) < 0 || digit(text[i + 2]) < 0)
+      return std::nullopt;
+    decoded += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+    i += 2;
+  }
+  return decoded;
+}
+
+constexpr const char* kRuleParts[] = {"app", "exe", "title"};
+
+std::string RuleToText(const ApplicationRule& rule, bool encoded) {
+  const std::string* values[] = {&rule.app, &rule.exe, &rule.title};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!values[i]->empty()) return std::string(kRuleParts[i]) + "=" + (encoded ? PercentEncoded(*values[i]) : *values[i]);
+  }
+  return {};
+}
 
 std::string OutOfRange(const char* what, int value, int first, int last) {
   return std::string(what) + " must be " + std::to_string(first) + " to " + std::to_string(last) + ", not " +
@@ -88,6 +145,30 @@ std::optional<int> ParseDecimal(std::string_view text) {
   return value;
 }
 
+std::string CheckProfileName(std::string_view text, std::string* name) {
+  std::string normalized;
+  if (!NormalizeProfileName(text, normalized))
+    return "a profile's name is 1 to " + std::to_string(kProfileNameMaxLength) +
+           " characters of UTF-8 without control characters";
+  if (name != nullptr) *name = std::move(normalized);
+  return {};
+}
+
+std::string ParseRule(std::string_view text, ApplicationRule* rule) {
+  const size_t equals = text.find('=');
+  const std::string_view part = text.substr(0, equals);
+  ApplicationRule parsed;
+  std::string* values[] = {&parsed.app, &parsed.exe, &parsed.title};
+  for (size_t i = 0; i < 3 && equals != std::string_view::npos; ++i) {
+    if (part != kRuleParts[i]) continue;
+    *values[i] = std::string(text.substr(equals + 1));
+    if (!parsed.Valid()) break;
+    if (rule != nullptr) *rule = std::move(parsed);
+    return {};
+  }
+  return "a rule is app=<app id or window class>, exe=<program> or title=<pattern>";
+}
+
 std::string CheckEffectChange(const EffectChange& change) {
   if (change.index < 0 || change.index > kLastEffect) return OutOfRange("the effect", change.index, 0, kLastEffect);
   if (std::string wrong = CheckValue(change.brightness, "the brightness", 0, kLastBrightness); !wrong.empty())
@@ -125,6 +206,12 @@ std::string ToLine(const ControlCommand& command) {
   } else if (command.verb == ControlCommand::Verb::Side) {
     line += " " + std::to_string(command.side.mode);
     AppendValue(line, "level", command.side.level);
+  } else if (command.verb == ControlCommand::Verb::Profile || command.verb == ControlCommand::Verb::ProfileAdd ||
+             command.verb == ControlCommand::Verb::ProfileRemove) {
+    line += " " + PercentEncoded(command.profile);
+  } else if (command.verb == ControlCommand::Verb::ProfileMatch ||
+             command.verb == ControlCommand::Verb::ProfileUnmatch) {
+    line += " " + PercentEncoded(command.profile) + " " + RuleToText(command.rule, true);
   }
   return line;
 }
@@ -164,6 +251,26 @@ std::optional<ControlCommand> ParseControlLine(std::string_view line) {
         if (!ReadPair(words[i], {{"level", &change.level}})) return std::nullopt;
       }
       if (!CheckSideChange(change).empty()) return std::nullopt;
+      return command;
+    }
+    case ControlCommand::Verb::Profile:
+    case ControlCommand::Verb::ProfileAdd:
+    case ControlCommand::Verb::ProfileRemove:
+    case ControlCommand::Verb::ProfileMatch:
+    case ControlCommand::Verb::ProfileUnmatch: {
+      const bool withRule =
+          command.verb == ControlCommand::Verb::ProfileMatch || command.verb == ControlCommand::Verb::ProfileUnmatch;
+      if (words.size() != (withRule ? 3u : 2u)) return std::nullopt;
+      const std::optional<std::string> name = PercentDecoded(words[1]);
+      if (!name || !CheckProfileName(*name, &command.profile).empty()) return std::nullopt;
+      if (withRule) {
+        const size_t equals = words[2].find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        const std::optional<std::string> value = PercentDecoded(words[2].substr(equals + 1));
+        if (!value ||
+            !ParseRule(std::string(words[2].substr(0, equals)) + "=" + *value, &command.rule).empty())
+          return std::nullopt;
+      }
       return command;
     }
     default:

@@ -22,7 +22,24 @@ LaunchOptions Invalid(std::string error) {
   return options;
 }
 
-enum class Action { None, Effect, Side, Show, Hide, Quit, Status, StopMacros, Autostart, Version };
+enum class Action {
+  None,
+  Effect,
+  Side,
+  Show,
+  Hide,
+  Quit,
+  Status,
+  StopMacros,
+  Autostart,
+  Version,
+  Profile,
+  Profiles,
+  ProfileAdd,
+  ProfileRemove,
+  ProfileMatch,
+  ProfileUnmatch,
+};
 
 struct OptionName {
   const char* name;
@@ -36,7 +53,14 @@ constexpr OptionName kOptions[] = {
     {"autostart", Action::Autostart, true}, {"version", Action::Version, false}, {"help", Action::None, false},
     {"brightness", Action::None, true},    {"speed", Action::None, true},      {"direction", Action::None, true},
     {"option", Action::None, true},        {"level", Action::None, true},      {"stop-macros", Action::StopMacros, false},
+    {"profile", Action::Profile, true},    {"profiles", Action::Profiles, false},
+    {"profile-add", Action::ProfileAdd, true}, {"profile-remove", Action::ProfileRemove, true},
+    {"profile-match", Action::ProfileMatch, true}, {"profile-unmatch", Action::ProfileUnmatch, true},
 };
+
+constexpr const char* kActions =
+    "--effect, --side, --show, --hide, --quit, --status, --stop-macros, --profile, --profiles, --profile-add, "
+    "--profile-remove, --profile-match, --profile-unmatch, --autostart or --version";
 
 }  // namespace
 
@@ -56,6 +80,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
 
   Action action = Action::None;
   std::string actionValue;
+  std::optional<std::string> ruleText;  // --profile-match NAME RULE
   std::vector<std::pair<std::string, std::string>> values;  // name, text
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -75,9 +100,14 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     }
     if (!known->takesValue && value) return Invalid("--" + name + " takes no value");
     if (known->action != Action::None) {
-      if (action != Action::None) return Invalid("one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --autostart or --version");
+      if (action != Action::None) return Invalid(std::string("one action at a time: ") + kActions);
       action = known->action;
       actionValue = value.value_or("");
+      if (action == Action::ProfileMatch || action == Action::ProfileUnmatch) {
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+          return Invalid("--" + name + " needs a profile and a rule: app=..., exe=... or title=...");
+        ruleText = args[++i];
+      }
       continue;
     }
     if (std::any_of(values.begin(), values.end(), [&name](const auto& v) { return v.first == name; }))
@@ -99,7 +129,7 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
 
   switch (action) {
     case Action::None:
-      return Invalid("nothing to do: add --effect, --side, --show, --hide, --quit, --status, --stop-macros or --autostart");
+      return Invalid(std::string("nothing to do: add ") + kActions);
     case Action::Version:
       options.kind = LaunchOptions::Kind::Version;
       return options;
@@ -156,6 +186,26 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     case Action::StopMacros:
       options.command.verb = ControlCommand::Verb::StopMacros;
       break;
+    case Action::Profiles:
+      options.command.verb = ControlCommand::Verb::Profiles;
+      break;
+    case Action::Profile:
+    case Action::ProfileAdd:
+    case Action::ProfileRemove:
+    case Action::ProfileMatch:
+    case Action::ProfileUnmatch: {
+      options.command.verb = action == Action::Profile      ? ControlCommand::Verb::Profile
+                             : action == Action::ProfileAdd    ? ControlCommand::Verb::ProfileAdd
+                             : action == Action::ProfileRemove ? ControlCommand::Verb::ProfileRemove
+                             : action == Action::ProfileMatch  ? ControlCommand::Verb::ProfileMatch
+                                                               : ControlCommand::Verb::ProfileUnmatch;
+      if (std::string wrong = CheckProfileName(actionValue, &options.command.profile); !wrong.empty())
+        return Invalid(wrong);
+      if (ruleText) {
+        if (std::string wrong = ParseRule(*ruleText, &options.command.rule); !wrong.empty()) return Invalid(wrong);
+      }
+      break;
+    }
   }
   options.kind = LaunchOptions::Kind::Control;
   return options;
@@ -166,6 +216,8 @@ const char* UsageText() {
          "       keyloom --effect N [--brightness B] [--speed S] [--direction left|right] [--option O]\n"
          "       keyloom --side MODE [--level L]\n"
          "       keyloom --show | --hide | --quit | --status | --stop-macros\n"
+         "       keyloom --profile NAME | --profiles | --profile-add NAME | --profile-remove NAME\n"
+         "       keyloom --profile-match NAME RULE | --profile-unmatch NAME RULE\n"
          "       keyloom --autostart on|off\n"
          "       keyloom --help | --version\n"
          "\n"
@@ -186,10 +238,22 @@ const char* UsageText() {
          "                   current effect and side mode with their values\n"
          "  --stop-macros    end every macro and key combination playing or waiting\n"
          "\n"
+         "Profiles: named sets of key assignments and lighting; \"Standard\" is the first.\n"
+         "  --profile NAME          bring profile NAME into force (it holds until the focus\n"
+         "                          goes to a window a rule names)\n"
+         "  --profiles              print one line of JSON: the profiles, their rules, the\n"
+         "                          one chosen by hand and the one in force\n"
+         "  --profile-add NAME      a new profile, a copy of the one in force\n"
+         "  --profile-remove NAME   remove a profile (not \"Standard\")\n"
+         "  --profile-match NAME RULE    NAME comes into force for the windows RULE names:\n"
+         "                          app=ID (an app id, or either part of a window class),\n"
+         "                          exe=PROGRAM or title=PATTERN (* and ? as wildcards)\n"
+         "  --profile-unmatch NAME RULE  take that rule back\n"
+         "\n"
          "  --autostart on|off  start keyloom hidden at login, or no longer\n"
          "\n"
          "Exit status: 0 done; 1 keyloom is not running or did not answer; 2 a bad\n"
-         "option or value (nothing is changed).\n";
+         "option or value, or a profile or rule that is not there (nothing is changed).\n";
 }
 
 }  // namespace keyloom

@@ -1,20 +1,32 @@
 #include "app/RemoteControl.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "app/ControlCommand.h"
+#include "app/ProfileControl.h"
 #include "app/StatusReport.h"
 #include "config/BackgroundFileWriter.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "widgets/SShellNotifyIcon.h"
 
 namespace keyloom {
+namespace {
+
+QByteArray Word(std::string_view word) { return QByteArray(word.data(), static_cast<qsizetype>(word.size())); }
+
+}  // namespace
 
 std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
   const qsizetype blank = request.indexOf(' ');
   const QByteArray verb = blank < 0 ? request : request.left(blank);
-  if (verb != "effect" && verb != "side" && verb != "hide" && verb != "quit" && verb != "status" &&
-      verb != "stop-macros")
+  constexpr const char* kVerbs[] = {"effect",  "side",          "hide",           "quit",
+                                    "status",  "stop-macros",   "profile",        "profiles",
+                                    "profile-add", "profile-remove", "profile-match", "profile-unmatch"};
+  if (std::none_of(std::begin(kVerbs), std::end(kVerbs), [&verb](const char* known) { return verb == known; }))
     return std::nullopt;
-  if (window_ == nullptr) return "busy";
+  if (window_ == nullptr || (verb.startsWith("profile") && profiles_ == nullptr)) return "busy";
   const std::optional<ControlCommand> command = ParseControlLine(request.toStdString());
   if (!command) return "bad";
   CMainDlg& window = *window_;
@@ -40,7 +52,19 @@ std::optional<QByteArray> RemoteControl::Answer(const QByteArray& request) {
       window.PostClose();
       return "ok";
     case ControlCommand::Verb::Status:
-      return ToJson(Status(window));
+      return ToJson(Status(window, profiles_));
+    case ControlCommand::Verb::Profiles:
+      return QByteArray::fromStdString(profiles_->ListJson());
+    case ControlCommand::Verb::Profile:
+      return Word(profiles_->Choose(command->profile));
+    case ControlCommand::Verb::ProfileAdd:
+      return Word(profiles_->Add(command->profile));
+    case ControlCommand::Verb::ProfileRemove:
+      return Word(profiles_->Remove(command->profile));
+    case ControlCommand::Verb::ProfileMatch:
+      return Word(profiles_->Match(command->profile, command->rule));
+    case ControlCommand::Verb::ProfileUnmatch:
+      return Word(profiles_->Unmatch(command->profile, command->rule));
     case ControlCommand::Verb::StopMacros:
       window.assignments().StopPlayback();
       return "ok";
@@ -55,8 +79,9 @@ bool RemoteControl::Saved(uint64_t failedBefore) const {
   return writer_->Flush(std::chrono::milliseconds(kSaveWaitMs)) && writer_->Failed() == failedBefore;
 }
 
-StatusReport RemoteControl::Status(CMainDlg& window) {
+StatusReport RemoteControl::Status(CMainDlg& window, const ProfileControl* profiles) {
   StatusReport report;
+  if (profiles != nullptr) report.profile = profiles->ActiveName();
   report.connected = window.device().IsOpen();
   report.firmware = window.firmwareVersion();
   report.windowShown = window.isVisible() && !window.isMinimized();

@@ -9,6 +9,7 @@ namespace keyloom {
 
 class BackgroundFileWriter;
 class CMainDlg;
+class ProfileControl;
 struct StatusReport;
 
 // The running keyloom's side of command-line control: answers the requests
@@ -23,6 +24,9 @@ struct StatusReport;
 //   "status" one line of JSON (StatusReport);
 //   "stop-macros" every macro and combination playing or waiting ends, as
 //            the tray's "Stop all macros" ends them: "ok";
+//   "profiles" one line of JSON (ProfileControl::ListJson);
+//   "profile …", "profile-add …", "profile-remove …", "profile-match …",
+//            "profile-unmatch …": ProfileControl's answer;
 // a request that is malformed or asks for what the panel cannot do gets
 // "bad" and changes nothing; until the window exists every request gets
 // "busy". The raise of "--show" is the single instance's own.
@@ -37,11 +41,14 @@ class RemoteControl {
   // The writer the lighting files are saved through, waited for before a
   // change is answered.
   void SetFileWriter(BackgroundFileWriter* writer) { writer_ = writer; }
+  // The profiles the profile verbs change; without them those verbs get "busy".
+  void SetProfiles(ProfileControl* profiles) { profiles_ = profiles; }
 
   // Nothing for a verb this class does not know.
   std::optional<QByteArray> Answer(const QByteArray& request);
 
-  static StatusReport Status(CMainDlg& window);
+  // The profile in force is "Standard" without `profiles`.
+  static StatusReport Status(CMainDlg& window, const ProfileControl* profiles = nullptr);
 
  private:
   // Whether every save since `failedBefore` failures were counted is done
@@ -50,6 +57,7 @@ class RemoteControl {
 
   QPointer<CMainDlg> window_;
   BackgroundFileWriter* writer_ = nullptr;
+  ProfileControl* profiles_ = nullptr;
 };
 
 }  // namespace keyloom

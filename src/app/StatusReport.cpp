@@ -1,5 +1,6 @@
 #include "app/StatusReport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -76,7 +77,10 @@ QByteArray ToJson(const StatusReport& report) {
   // added later goes after those scripts already read, at the end.
   QByteArray line = QJsonDocument(whole).toJson(QJsonDocument::Compact);
   line.chop(1);
-  line += report.realtime ? R"(,"realtime":true})" : R"(,"realtime":false})";
+  line += report.realtime ? R"(,"realtime":true)" : R"(,"realtime":false)";
+  // The name as JSON writes a string: ["…"] without its brackets.
+  QByteArray name = QJsonDocument(QJsonArray{QString::fromStdString(report.profile)}).toJson(QJsonDocument::Compact);
+  line += ",\"profile\":" + name.mid(1, name.size() - 2) + "}";
   return line;
 }
 
@@ -85,7 +89,8 @@ std::optional<StatusReport> ParseStatus(const QByteArray& line) {
   const QJsonDocument document = QJsonDocument::fromJson(line, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
   const QJsonObject whole = document.object();
-  if (!HasExactly(whole, {"connected", "firmware", "window", "effect", "side", "realtime"})) return std::nullopt;
+  if (!HasExactly(whole, {"connected", "firmware", "window", "effect", "side", "realtime", "profile"}))
+    return std::nullopt;
   StatusReport report;
   if (!whole.value("connected").isBool()) return std::nullopt;
   report.connected = whole.value("connected").toBool();
@@ -97,6 +102,8 @@ std::optional<StatusReport> ParseStatus(const QByteArray& line) {
   report.windowShown = window == "shown";
   if (!whole.value("realtime").isBool()) return std::nullopt;
   report.realtime = whole.value("realtime").toBool();
+  if (!whole.value("profile").isString()) return std::nullopt;
+  report.profile = whole.value("profile").toString().toStdString();
 
   const QJsonObject effect = whole.value("effect").toObject();
   if (!HasExactly(effect, {"index", "brightness", "speed", "direction", "option"})) return std::nullopt;

@@ -391,6 +391,71 @@ TEST_F(ControlProcess, AKeyboardPluggedInAfterTheStartIsConnectedAndItsAssignmen
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 
+// Profiles from the command line: made, listed, given a rule, brought into
+// force and removed. The profile in force decides what a key does and what
+// lighting the keyboard shows; the default profile's files stay as they were.
+TEST_F(ControlProcess, ProfilesFromTheCommandLineDecideWhatAKeyDoesAndTheLighting) {
+  const auto f5Sends = [](int key) {
+    return "<?xml version=\"1.0\"?>\n<record code=\"116\" type=\"1\" repeat=\"0\" mode=\"0\" name=\"F5\" group=\"\">\n"
+           "\t<step code=\"" + std::to_string(key) + "\" state=\"0\" delay=\"0\" name=\"\"/>\n</record>\n";
+  };
+  std::ofstream(program_ / "record.xml") << f5Sends(66);  // B
+  env_["KEYLOOM_VIRTUAL_KEYBOARD_CONTROL"] = QString::fromStdString(control_.string());
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  const std::string standard = ReadWhole(program_ / "record.xml");
+
+  // Only "Standard" so far, and nothing new on disk for it.
+  Outcome listed = Run({"--profiles"});
+  EXPECT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(listed.out, R"({"active":"Standard","chosen":"Standard","profiles":[{"name":"Standard","rules":[]}]})"
+                        "\n");
+  EXPECT_EQ(Status()["profile"].toString(), "Standard");
+  EXPECT_FALSE(fs::exists(program_ / "profiles"));
+
+  // A new profile is a copy of the one in force; its name may be anything.
+  const QString game = QString::fromUtf8("Game \"一\"");
+  EXPECT_EQ(Run({"--profile-add", game}).exitCode, 0);
+  const Outcome again = Run({"--profile-add", game.toUpper()});
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_EQ(again.err, "keyloom: a profile of that name is there already\n");
+  EXPECT_EQ(ReadWhole(program_ / "profiles" / "1" / "record.xml"), standard);
+  std::ofstream(program_ / "profiles" / "1" / "record.xml") << f5Sends(67);  // C, in the copy
+  EXPECT_EQ(Run({"--profile-match", game, "app=steam_app_730"}).exitCode, 0);
+  listed = Run({"--profiles"});
+  EXPECT_EQ(listed.out, R"({"active":"Standard","chosen":"Standard","profiles":[{"name":"Standard","rules":[]},)"
+                        R"({"name":"Game \"一\"","rules":[{"app":"steam_app_730"}]}]})"
+                        "\n");
+
+  // Into force: its lighting goes to the keyboard, its F5 sends C.
+  size_t before = ReportCount();
+  EXPECT_EQ(Run({"--profile", QString::fromUtf8("game \"一\"")}).exitCode, 0);
+  AwaitReports(before + 2);
+  EXPECT_EQ(ReportsAfter(before), (std::vector<std::string>{"set-feature 07 ff ff 14 05 01 00 00",
+                                                            "set-feature 07 ff ff 20 00 00 40 00"}));
+  EXPECT_EQ(Status()["profile"].toString(), game);
+  Control("tap F5\n");
+  std::vector<std::string> keys = AwaitKeys(4);
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "key down 0x43 injected"), keys.end());
+
+  // What is not there is refused, and nothing changes.
+  for (const QStringList& args : {QStringList{"--profile", "Nope"}, QStringList{"--profile-remove", "Standard"},
+                                  QStringList{"--profile-unmatch", game, "exe=steam"}}) {
+    EXPECT_EQ(Run(args).exitCode, 2) << args.join(' ').toStdString();
+  }
+  EXPECT_EQ(Status()["profile"].toString(), game);
+
+  // Removing the profile in force brings "Standard" back: F5 sends B again.
+  EXPECT_EQ(Run({"--profile-remove", game}).exitCode, 0);
+  EXPECT_EQ(Status()["profile"].toString(), "Standard");
+  EXPECT_FALSE(fs::exists(program_ / "profiles" / "1"));
+  Control("tap F5\n");
+  keys = AwaitKeys(8);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), "key down 0x42 injected"), 1);
+  EXPECT_EQ(ReadWhole(program_ / "record.xml"), standard);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
 TEST_F(ControlProcess, StopMacrosEndsAPlayingMacroAndReleasesWhatItHeld) {
   // F5: Ctrl down, then ten seconds until C, then both up.
   std::ofstream(program_ / "record.xml")
@@ -455,7 +520,14 @@ TEST_F(ControlProcess, BadValuesGetOneLineAndExitTwoAndChangeNothing) {
       {{"--effect", "0", "--speed", "1"}, "effect 0 has no speed"},
       {{"--side", "3", "--level", "x"}, "--level takes a whole number, not 'x'"},
       {{"--effect", "5", "--quit"},
-       "one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --autostart or --version"},
+       "one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --profile, "
+       "--profiles, --profile-add, --profile-remove, --profile-match, --profile-unmatch, --autostart or --version"},
+      {{"--profile", " "}, "a profile's name is 1 to 40 characters of UTF-8 without control characters"},
+      {{"--profile-add", std::string(41, 'x').c_str()},
+       "a profile's name is 1 to 40 characters of UTF-8 without control characters"},
+      {{"--profile-match", "Game", "class=steam"},
+       "a rule is app=<app id or window class>, exe=<program> or title=<pattern>"},
+      {{"--profile-match", "Game"}, "--profile-match needs a profile and a rule: app=..., exe=... or title=..."},
   };
   QProcess* keyloom = StartKeyloom();
   AwaitStartupReports();

@@ -62,7 +62,16 @@ INSTANTIATE_TEST_SUITE_P(Requests, Parse, testing::Values(
     Case{{"--help"}, Kind::Help, ""},
     Case{{"--effect", "99", "--help"}, Kind::Help, ""},
     Case{{"--autostart", "on"}, Kind::Autostart, ""},
-    Case{{"--autostart=off"}, Kind::Autostart, ""}));
+    Case{{"--autostart=off"}, Kind::Autostart, ""},
+    // Profiles: names as given (blanks around them go), rules of one part.
+    Case{{"--profiles"}, Kind::Control, "profiles"},
+    Case{{"--profile", "  Game night "}, Kind::Control, "profile Game%20night"},
+    Case{{"--profile=Standard"}, Kind::Control, "profile Standard"},
+    Case{{"--profile-add", "\xE4\xB8\x80/.."}, Kind::Control, "profile-add %E4%B8%80%2F.."},
+    Case{{"--profile-remove", "Game"}, Kind::Control, "profile-remove Game"},
+    Case{{"--profile-match", "Game", "app=steam_app_730"}, Kind::Control, "profile-match Game app=steam_app_730"},
+    Case{{"--profile-match=Game", "title=*Deathmatch*"}, Kind::Control, "profile-match Game title=%2ADeathmatch%2A"},
+    Case{{"--profile-unmatch", "Game", "exe=cs2"}, Kind::Control, "profile-unmatch Game exe=cs2"}));
 
 INSTANTIATE_TEST_SUITE_P(Refused, Parse, testing::Values(
     Case{{"--effect", "22"}, Kind::Invalid, "the effect must be 0 to 21, not 22"},
@@ -87,7 +96,23 @@ INSTANTIATE_TEST_SUITE_P(Refused, Parse, testing::Values(
     Case{{"--effect", "2", "--level", "1"}, Kind::Invalid, "--level goes with --side"},
     Case{{"--brightness", "1"}, Kind::Invalid, "--brightness goes with --effect"},
     Case{{"--show", "--hide"}, Kind::Invalid,
-         "one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --autostart or --version"},
+         "one action at a time: --effect, --side, --show, --hide, --quit, --status, --stop-macros, --profile, "
+         "--profiles, --profile-add, --profile-remove, --profile-match, --profile-unmatch, --autostart or --version"},
+    Case{{"--profile", ""}, Kind::Invalid,
+         "a profile's name is 1 to 40 characters of UTF-8 without control characters"},
+    Case{{"--profile", "a\tb"}, Kind::Invalid,
+         "a profile's name is 1 to 40 characters of UTF-8 without control characters"},
+    Case{{"--profile-add", "\xFF"}, Kind::Invalid,
+         "a profile's name is 1 to 40 characters of UTF-8 without control characters"},
+    Case{{"--profiles", "Game"}, Kind::Invalid, "unexpected argument 'Game'"},
+    Case{{"--profile-match", "Game"}, Kind::Invalid,
+         "--profile-match needs a profile and a rule: app=..., exe=... or title=..."},
+    Case{{"--profile-match", "Game", "--status"}, Kind::Invalid,
+         "--profile-match needs a profile and a rule: app=..., exe=... or title=..."},
+    Case{{"--profile-unmatch", "Game", "window=steam"}, Kind::Invalid,
+         "a rule is app=<app id or window class>, exe=<program> or title=<pattern>"},
+    Case{{"--profile-match", "Game", "app="}, Kind::Invalid,
+         "a rule is app=<app id or window class>, exe=<program> or title=<pattern>"},
     Case{{"--quit=now"}, Kind::Invalid, "--quit takes no value"},
     Case{{"--autostart", "yes"}, Kind::Invalid, "--autostart takes on or off, not 'yes'"},
     Case{{"--effects", "1"}, Kind::Invalid, "unknown option '--effects'"},

@@ -15,6 +15,7 @@ StatusReport Sample() {
   report.sideMode = 3;
   report.sideLevel = 7;
   report.realtime = true;
+  report.profile = "Game \"一\"";
   return report;
 }
 
@@ -22,14 +23,15 @@ TEST(StatusReport, IsOneLineOfJsonThatReadsBackAsItWas) {
   const QByteArray line = ToJson(Sample());
   EXPECT_EQ(line,
             R"({"connected":true,"effect":{"brightness":5,"direction":0,"index":9,"option":0,"speed":1},)"
-            R"("firmware":"1.2","side":{"level":7,"mode":3},"window":"shown","realtime":true})");
+            R"("firmware":"1.2","side":{"level":7,"mode":3},"window":"shown","realtime":true,)"
+            R"("profile":"Game \"一\""})");
   EXPECT_EQ(ParseStatus(line), Sample());
 
   StatusReport unknown;  // nothing known yet: no firmware, no effect values, hidden
   unknown.effect = 22;
   EXPECT_EQ(ParseStatus(ToJson(unknown)), unknown);
   EXPECT_NE(ToJson(unknown).indexOf(R"("firmware":null)"), -1);
-  EXPECT_TRUE(ToJson(unknown).endsWith(R"("window":"hidden","realtime":false})"));
+  EXPECT_TRUE(ToJson(unknown).endsWith(R"("window":"hidden","realtime":false,"profile":"Standard"})"));
 }
 
 // The client prints only what it understood: anything else in the answer
@@ -48,10 +50,13 @@ TEST(StatusReport, AnythingButWhatKeyloomWritesIsRefused) {
       {R"("level":7)", R"("level":"7")"},
       {R"("brightness":5)", R"("brightness":null)"},
       {R"("mode":3})", R"("mode":3,"extra":1})"},
-      {R"("realtime":true})", R"("realtime":true,"note":"hi"})"},
+      {R"("realtime":true,)", R"("realtime":true,"note":"hi",)"},
       {R"("realtime":true)", R"("realtime":1)"},
       {R"("realtime":true)", R"("realtime":"yes")"},
       {R"(,"realtime":true)", ""},
+      {R"("profile":"Game \"一\"")", R"("profile":null)"},
+      {R"("profile":"Game \"一\"")", R"("profile":7)"},
+      {R"(,"profile":"Game \"一\"")", ""},
   };
   for (const auto& [from, to] : edits) {
     QByteArray edited = good;
