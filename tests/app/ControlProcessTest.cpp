@@ -456,6 +456,28 @@ TEST_F(ControlProcess, ProfilesFromTheCommandLineDecideWhatAKeyDoesAndTheLightin
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 
+// keyloom starts with the profile it had when it ended, its lighting and
+// its assignments.
+TEST_F(ControlProcess, AProfileInForceIsInForceAgainAfterARestart) {
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  ASSERT_EQ(Run({"--profile-add", "Night"}).exitCode, 0);
+  ASSERT_EQ(Run({"--profile", "Night"}).exitCode, 0);
+  ASSERT_EQ(Run({"--effect", "5"}).exitCode, 0);  // saved in the profile's folder
+  ASSERT_EQ(Run({"--quit"}).exitCode, 0);
+  ASSERT_TRUE(keyloom->waitForFinished(5000));
+  const std::string standard = ReadWhole(program_ / "ledeffect.xml");
+
+  keyloom = StartKeyloom();
+  const QJsonObject status = Status();
+  EXPECT_EQ(status["profile"].toString(), "Night");
+  EXPECT_EQ(status["effect"].toObject()["index"].toInt(), 5);
+  EXPECT_NE(ReadWhole(program_ / "profiles" / "1" / "ledeffect.xml").find("sel=\"5\""), std::string::npos);
+  EXPECT_EQ(ReadWhole(program_ / "ledeffect.xml"), standard);
+  EXPECT_EQ(standard.find("sel=\"5\""), std::string::npos);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
 TEST_F(ControlProcess, StopMacrosEndsAPlayingMacroAndReleasesWhatItHeld) {
   // F5: Ctrl down, then ten seconds until C, then both up.
   std::ofstream(program_ / "record.xml")
