@@ -34,6 +34,7 @@
 #include "macros/MacroLibrary.h"
 #include "macros/KeyboardHook.h"
 #include "platform/ExecutableFolder.h"
+#include "platform/FocusSource.h"
 #include "platform/HidBackend.h"
 #include "platform/KeyInjector.h"
 #include "platform/KeyboardHookSource.h"
@@ -287,6 +288,24 @@ int RunKeyloom(int argc, char** argv) {
   remoteControl.SetFileWriter(&fileWriter);
   profiles.SetSwitch([window = mainDlg.get()](const ProfileFiles& files) { window->SwitchProfile(files); });
   remoteControl.SetProfiles(&profiles);
+  // The profiles follow the focused window where the desktop tells it. The
+  // source reports from its own thread; the switch happens on this one,
+  // between two key events.
+  std::unique_ptr<platform::IFocusSource> focus = platform::MakeSystemFocusSource();
+  if (focus) {
+    std::string why;
+    QObject* ui = mainDlg.get();
+    if (focus->Start(
+            [ui, &profiles](const platform::FocusedWindow& window) {
+              QMetaObject::invokeMethod(ui, [&profiles, window] { profiles.OnFocus(window); }, Qt::QueuedConnection);
+            },
+            &why)) {
+      profiles.SetFocusSource(focus->Name());
+    } else {
+      std::fprintf(stderr, "keyloom: profiles cannot follow the focused window: %s\n", why.c_str());
+      focus.reset();
+    }
+  }
   if (!startHidden) mainDlg->show();
   // A signal during the window's own set-up closes it as soon as the loop runs.
   if (!steps.Begin("running") || platform::TerminationRequested()) mainDlg->PostClose();
@@ -298,6 +317,9 @@ int RunKeyloom(int argc, char** argv) {
   SaveFailures().SetListener(nullptr);
   remoteControl.SetFileWriter(nullptr);
   remoteControl.SetProfiles(nullptr);
+  // No report comes once the source has stopped; one queued before goes
+  // with the window.
+  if (focus) focus->Stop();
   profiles.SetSwitch(nullptr);
   mainDlg.reset();
   LightingEffectSettings::Instance().SetFileWriter(nullptr);

@@ -88,6 +88,17 @@ std::string_view ProfileControl::Unmatch(std::string_view name, const Applicatio
   return SaveOr(std::move(before));
 }
 
+void ProfileControl::OnFocus(const FocusedWindow& window) {
+  const Profile* ruled = index_.ForWindow(window);
+  const std::string wanted = ruled != nullptr ? ruled->name : index_.Chosen().name;
+  if (wanted == ActiveName()) return;
+  index_.SetActive(wanted);
+  // Remembered for the next start; in force all the same when the disk
+  // does not take it (a failed save is reported as any is).
+  index_.Save();
+  PutActiveInForce();
+}
+
 std::string ProfileControl::ListJson() const {
   const auto text = [](const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

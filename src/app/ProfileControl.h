@@ -48,6 +48,14 @@ class ProfileControl {
   std::string_view Match(std::string_view name, const ApplicationRule& rule);
   std::string_view Unmatch(std::string_view name, const ApplicationRule& rule);
 
+  // The window that has the focus changed: the first profile with a rule
+  // that names it comes into force, or, when none does, the one chosen by
+  // hand. Nothing happens while that is the one in force already.
+  void OnFocus(const FocusedWindow& window);
+  // The focus source in use ("x11", ...), or empty when there is none.
+  void SetFocusSource(std::string name) { focusSource_ = std::move(name); }
+  const std::string& FocusSource() const { return focusSource_; }
+
   // One line of JSON: {"profiles":[{"name":…,"rules":[{"app":…},…]},…],
   // "chosen":…,"active":…}; a rule lists only the parts it has.
   std::string ListJson() const;
@@ -59,6 +67,7 @@ class ProfileControl {
   ProfileStore store_;
   ProfileIndex index_;
   Switch switch_;
+  std::string focusSource_;
 };
 
 }  // namespace keyloom

@@ -81,7 +81,10 @@ bool RemoteControl::Saved(uint64_t failedBefore) const {
 
 StatusReport RemoteControl::Status(CMainDlg& window, const ProfileControl* profiles) {
   StatusReport report;
-  if (profiles != nullptr) report.profile = profiles->ActiveName();
+  if (profiles != nullptr) {
+    report.profile = profiles->ActiveName();
+    report.focus = profiles->FocusSource();
+  }
   report.connected = window.device().IsOpen();
   report.firmware = window.firmwareVersion();
   report.windowShown = window.isVisible() && !window.isMinimized();

@@ -80,7 +80,13 @@ QByteArray ToJson(const StatusReport& report) {
   line += report.realtime ? R"(,"realtime":true)" : R"(,"realtime":false)";
   // The name as JSON writes a string: ["…"] without its brackets.
   QByteArray name = QJsonDocument(QJsonArray{QString::fromStdString(report.profile)}).toJson(QJsonDocument::Compact);
-  line += ",\"profile\":" + name.mid(1, name.size() - 2) + "}";
+  line += ",\"profile\":" + name.mid(1, name.size() - 2);
+  if (report.focus.empty()) {
+    line += ",\"focus\":null}";
+  } else {
+    QByteArray focus = QJsonDocument(QJsonArray{QString::fromStdString(report.focus)}).toJson(QJsonDocument::Compact);
+    line += ",\"focus\":" + focus.mid(1, focus.size() - 2) + "}";
+  }
   return line;
 }
 
@@ -89,7 +95,7 @@ std::optional<StatusReport> ParseStatus(const QByteArray& line) {
   const QJsonDocument document = QJsonDocument::fromJson(line, &error);
   if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
   const QJsonObject whole = document.object();
-  if (!HasExactly(whole, {"connected", "firmware", "window", "effect", "side", "realtime", "profile"}))
+  if (!HasExactly(whole, {"connected", "firmware", "window", "effect", "side", "realtime", "profile", "focus"}))
     return std::nullopt;
   StatusReport report;
   if (!whole.value("connected").isBool()) return std::nullopt;
@@ -104,6 +110,10 @@ std::optional<StatusReport> ParseStatus(const QByteArray& line) {
   report.realtime = whole.value("realtime").toBool();
   if (!whole.value("profile").isString()) return std::nullopt;
   report.profile = whole.value("profile").toString().toStdString();
+  // Only a name keyloom gives a source.
+  const QJsonValue focus = whole.value("focus");
+  if (!focus.isNull() && (!focus.isString() || focus.toString() != "x11")) return std::nullopt;
+  report.focus = focus.toString().toStdString();
 
   const QJsonObject effect = whole.value("effect").toObject();
   if (!HasExactly(effect, {"index", "brightness", "speed", "direction", "option"})) return std::nullopt;

@@ -10,11 +10,13 @@ namespace keyloom {
 // What `keyloom --status` tells: one line of JSON, e.g.
 //   {"connected":true,"effect":{"brightness":5,"direction":0,"index":9,"option":0,"speed":1},
 //    "firmware":"1.0","side":{"level":7,"mode":3},"window":"shown","realtime":true,
-//    "profile":"Standard"}
+//    "profile":"Standard","focus":"x11"}
 // "firmware" is null until the keyboard has told its version; an effect
 // without stored values (none chosen) has null values. "realtime" says
 // whether macros play on a thread with real-time scheduling, "profile" the
-// profile in force; they come last, after the fields older versions wrote. The running keyloom
+// profile in force, "focus" how keyloom follows the focused window ("x11",
+// or null when it cannot here); they come last, after the fields older
+// versions wrote. The running keyloom
 // writes it, the client reads it back and writes it again from what it
 // understood, so nothing but these fields ever reaches the terminal.
 struct StatusReport {
@@ -35,6 +37,7 @@ struct StatusReport {
   std::optional<int> sideLevel;
   bool realtime = false;
   std::string profile = "Standard";
+  std::string focus;  // empty: none
   bool operator==(const StatusReport&) const = default;
 };
 

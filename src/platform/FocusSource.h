@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace keyloom::platform {
@@ -40,5 +41,9 @@ class IFocusSource {
   // called again. Safe to call when not started.
   virtual void Stop() = 0;
 };
+
+// The focus source of this desktop, which the system's backend picks; null
+// when keyloom cannot tell the focused window here.
+std::unique_ptr<IFocusSource> MakeSystemFocusSource();
 
 }  // namespace keyloom::platform

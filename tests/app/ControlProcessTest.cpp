@@ -24,6 +24,7 @@
 
 #include "app/ProgramProcess.h"
 #include "support/KeyboardLog.h"
+#include "support/X11Desktop.h"
 
 namespace keyloom {
 namespace {
@@ -475,6 +476,37 @@ TEST_F(ControlProcess, AProfileInForceIsInForceAgainAfterARestart) {
   EXPECT_NE(ReadWhole(program_ / "profiles" / "1" / "ledeffect.xml").find("sel=\"5\""), std::string::npos);
   EXPECT_EQ(ReadWhole(program_ / "ledeffect.xml"), standard);
   EXPECT_EQ(standard.find("sel=\"5\""), std::string::npos);
+  EXPECT_EQ(Terminate(keyloom), 0);
+}
+
+// On an X11 desktop the profiles follow the focused window: the profile
+// whose rule names it comes into force, its assignments act; a window no
+// rule names brings back the profile chosen by hand.
+TEST_F(ControlProcess, OnX11TheProfileOfTheFocusedWindowIsInForce) {
+  if (!test::X11Desktop::Available()) GTEST_SKIP() << "no Xvfb or no openbox";
+  test::X11Desktop desktop;
+  ASSERT_EQ(desktop.Start(), "");
+  const xcb_window_t game = desktop.Window("steam_app_730", "Steam");
+  const xcb_window_t editor = desktop.Window("gedit", "Gedit");
+  env_["DISPLAY"] = QString::fromStdString(desktop.Display());
+  QProcess* keyloom = StartKeyloom();
+  AwaitStartupReports();
+  EXPECT_EQ(Status()["focus"].toString(), "x11");
+  ASSERT_EQ(Run({"--profile-add", "Game"}).exitCode, 0);
+  ASSERT_EQ(Run({"--profile-match", "Game", "app=STEAM_APP_730"}).exitCode, 0);
+
+  const auto awaitProfile = [this](const QString& name) {
+    QDeadlineTimer deadline(5000);
+    QString now;
+    while ((now = Status()["profile"].toString()) != name && !deadline.hasExpired()) QThread::msleep(50);
+    return now;
+  };
+  desktop.Activate(game);
+  EXPECT_EQ(awaitProfile("Game"), "Game");
+  desktop.Activate(editor);
+  EXPECT_EQ(awaitProfile("Standard"), "Standard");
+  desktop.Activate(game);
+  EXPECT_EQ(awaitProfile("Game"), "Game");
   EXPECT_EQ(Terminate(keyloom), 0);
 }
 

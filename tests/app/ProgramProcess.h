@@ -69,6 +69,9 @@ class StartupProcess : public testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("HOME", QString::fromStdString(home_.string()));
     env.remove("XDG_CONFIG_HOME");
+    // The desktop the tests run on is not keyloom's to follow; a test that
+    // wants a display of its own sets DISPLAY.
+    env.remove("DISPLAY");
     for (const auto& [name, value] : env_) {
       if (value.isNull()) env.remove(name);
       else env.insert(name, value);

@@ -16,6 +16,7 @@ StatusReport Sample() {
   report.sideLevel = 7;
   report.realtime = true;
   report.profile = "Game \"一\"";
+  report.focus = "x11";
   return report;
 }
 
@@ -24,14 +25,14 @@ TEST(StatusReport, IsOneLineOfJsonThatReadsBackAsItWas) {
   EXPECT_EQ(line,
             R"({"connected":true,"effect":{"brightness":5,"direction":0,"index":9,"option":0,"speed":1},)"
             R"("firmware":"1.2","side":{"level":7,"mode":3},"window":"shown","realtime":true,)"
-            R"("profile":"Game \"一\""})");
+            R"("profile":"Game \"一\"","focus":"x11"})");
   EXPECT_EQ(ParseStatus(line), Sample());
 
   StatusReport unknown;  // nothing known yet: no firmware, no effect values, hidden
   unknown.effect = 22;
   EXPECT_EQ(ParseStatus(ToJson(unknown)), unknown);
   EXPECT_NE(ToJson(unknown).indexOf(R"("firmware":null)"), -1);
-  EXPECT_TRUE(ToJson(unknown).endsWith(R"("window":"hidden","realtime":false,"profile":"Standard"})"));
+  EXPECT_TRUE(ToJson(unknown).endsWith(R"("window":"hidden","realtime":false,"profile":"Standard","focus":null})"));
 }
 
 // The client prints only what it understood: anything else in the answer
@@ -57,6 +58,9 @@ TEST(StatusReport, AnythingButWhatKeyloomWritesIsRefused) {
       {R"("profile":"Game \"一\"")", R"("profile":null)"},
       {R"("profile":"Game \"一\"")", R"("profile":7)"},
       {R"(,"profile":"Game \"一\"")", ""},
+      {R"("focus":"x11")", R"("focus":"\u001b[2J")"},
+      {R"("focus":"x11")", R"("focus":true)"},
+      {R"(,"focus":"x11")", ""},
   };
   for (const auto& [from, to] : edits) {
     QByteArray edited = good;
