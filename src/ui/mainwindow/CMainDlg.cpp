@@ -1,6 +1,7 @@
 #include "ui/mainwindow/CMainDlg.h"
 
 #include <QMetaObject>
+#include <utility>
 
 #include "actions/AssignmentEdit.h"
 #include "device/HidPath.h"
@@ -244,6 +245,12 @@ void CMainDlg::OnDeviceChange(platform::DeviceChange event, const QString& path)
 }
 
 void CMainDlg::SwitchProfile(const ProfileFiles& files) {
+  // The macro editor's outcome belongs to the assignments it was opened
+  // on: a switch asked for meanwhile comes once that outcome is applied.
+  if (editor_ != nullptr) {
+    pendingProfile_ = files;
+    return;
+  }
   ProfileSwitch({services_.records, services_.effects, services_.sideLight}, assignments_).Switch(files);
   panel_.ShowStoredAndSend();
   RefreshKeyLabels();
@@ -415,6 +422,7 @@ int CMainDlg::OnCoordButtonClick(int id, std::wstring name, int direction, uint3
   // The keyboard may have been unplugged while the editor ran: this window
   // has ended then, and nothing more is done.
   if (!IsDestroyed()) ApplyEditorResult(result, id, name);
+  if (!IsDestroyed() && pendingProfile_) SwitchProfile(*std::exchange(pendingProfile_, std::nullopt));
   return 0;
 }
 

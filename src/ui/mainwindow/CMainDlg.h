@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,8 @@ class CMainDlg : public ui::SHostWnd,
   int OnHookEvent(int* code, uint32_t* message, platform::KBDLLHOOKSTRUCT* event) override;
 
   // Puts a profile's assignments and lighting in force (see ProfileSwitch),
-  // shows them, and sends the lighting to the keyboard.
+  // shows them, and sends the lighting to the keyboard. While the macro
+  // editor is open, once its outcome has been applied.
   void SwitchProfile(const ProfileFiles& files);
   // Marks and labels every key with an assignment on the keyboard picture.
   void RefreshKeyLabels();
@@ -195,6 +197,8 @@ class CMainDlg : public ui::SHostWnd,
   // the picture to light a key.
   std::atomic<bool> shown_{false};
   MacroRecordDlg* editor_ = nullptr;
+  // A profile switch asked for while the editor was open.
+  std::optional<ProfileFiles> pendingProfile_;
   // The keys the editor assigns: one-byte key code → name.
   MacroRecordDlg::SelectedKeys selectedKeys_;
   int32_t firmwareVersion_ = -1;

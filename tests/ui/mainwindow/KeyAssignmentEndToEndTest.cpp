@@ -1,6 +1,7 @@
 // A key given a macro from the keyboard picture, end to end: the click opens
 // the editor, typing is recorded, OK assigns it, and the key then plays it.
 #include <QMenu>
+#include <filesystem>
 #include <QTest>
 #include <QTimer>
 
@@ -140,6 +141,43 @@ TEST_F(KeyAssignmentEndToEnd, RemovingTheAssignmentOfAKeyWithoutOneClearsItsMark
     }
   }
   EXPECT_TRUE(std::filesystem::exists(dir_.File("record.xml")));
+}
+
+// Another profile asked for while the macro editor is open comes once the
+// editor's outcome has gone to the assignments it was opened on.
+TEST_F(KeyAssignmentEndToEnd, AProfileAskedForWhileTheEditorIsOpenComesAfterItsOutcome) {
+  KeyRecord f5;
+  f5.code = vk::F5;
+  f5.type = RecordType::SingleKey;
+  f5.steps = {{'B', StepState::Down, 0, {}}};
+  records_.records.push_back(f5);
+  ASSERT_TRUE(records_.Save());
+  std::filesystem::create_directories(dir_.path() / "profiles" / "1");
+  const std::string other =
+      "<?xml version=\"1.0\"?>\n<record code=\"117\" type=\"1\" repeat=\"0\" name=\"F6\" group=\"\" mode=\"0\">"
+      "<item code=\"67\" state=\"0\" delay=\"0\" name=\"\"/></record>\n";
+  dir_.Write("profiles/1/record.xml", other);
+  const std::string folder = "profiles/1/";
+  Create();
+  Settle();
+  auto* picture = Get<widgets::CoordButtonImage>("img_keyboard");
+  std::string inForceWhileOpen;
+  QTimer::singleShot(0, [&] {
+    dlg_->SwitchProfile({dir_.File(folder + "record.xml"), dir_.File(folder + "ledeffect.xml"),
+                         dir_.File(folder + "sidemodel.xml")});
+    inForceWhileOpen = records_.Path();
+    ClickIn(Editor(), "btnDelete");  // F5's assignment goes
+  });
+  QTest::mouseClick(picture, Qt::LeftButton, {}, KeyCentre(vk::F5));
+  EXPECT_EQ(inForceWhileOpen, dir_.File("record.xml"));
+  // It went from the profile the editor was opened on; the other is as it was.
+  EXPECT_EQ(dir_.Read("record.xml").find("code=\"116\""), std::string::npos) << dir_.Read("record.xml");
+  EXPECT_EQ(dir_.Read("profiles/1/record.xml"), other);
+  // Then the other profile came: its F6 is marked, F5 is not.
+  EXPECT_EQ(records_.Path(), dir_.File(folder + "record.xml"));
+  for (const widgets::CoordButton& key : picture->buttons()) {
+    EXPECT_EQ(key.checked, key.id == vk::F6 ? 1 : 0) << key.id;
+  }
 }
 
 TEST_F(KeyAssignmentEndToEnd, ReassigningAKeyKeepsItsPlaceInTheRecords) {
