@@ -1,5 +1,7 @@
 #include "support/X11Desktop.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -14,6 +16,13 @@ namespace keyloom::test {
 namespace {
 
 constexpr int kWaitMs = 10000;
+
+// Xvfb and openbox end with the test's process, however it ends: a test
+// that crashes (or a sanitizer that stops it) leaves no server behind to
+// hold its output open.
+void EndWithTheTest(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
 
 }  // namespace
 
@@ -38,6 +47,7 @@ std::string X11Desktop::Start(bool withWindowManager) {
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
   if (xvfb.isEmpty()) return "no Xvfb";
   // Xvfb picks a free display itself and says which once it is ready.
+  EndWithTheTest(server_);
   server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
   if (!server_.waitForStarted()) return "Xvfb did not start";
   QDeadlineTimer deadline(kWaitMs);
@@ -56,6 +66,7 @@ std::string X11Desktop::Start(bool withWindowManager) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", QString::fromStdString(display_));
   manager_.setProcessEnvironment(env);
+  EndWithTheTest(manager_);
   manager_.start(openbox, {"--sm-disable"});
   if (!manager_.waitForStarted()) return "openbox did not start";
   while (!WindowManagerRuns()) {

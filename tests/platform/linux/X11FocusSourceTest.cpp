@@ -6,13 +6,13 @@
 
 #include <QThread>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/X11FocusSource.h"
@@ -31,22 +31,22 @@ class Reports {
   void Add(const FocusedWindow& window) {
     std::lock_guard lock(mutex_);
     seen_.push_back(window);
-    changed_.notify_all();
   }
-  // Waits for a report that `match` accepts, after the first `from`.
+  // Waits for a report that `match` accepts, after the first `from`. (It
+  // looks every few milliseconds: a condition variable's timed wait is one
+  // ThreadSanitizer cannot follow here.)
   std::optional<FocusedWindow> WaitFor(const std::function<bool(const FocusedWindow&)>& match, size_t from = 0) {
-    std::unique_lock lock(mutex_);
-    std::optional<FocusedWindow> found;
-    changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-      for (size_t i = from; i < seen_.size(); ++i) {
-        if (match(seen_[i])) {
-          found = seen_[i];
-          return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    do {
+      {
+        std::lock_guard lock(mutex_);
+        for (size_t i = from; i < seen_.size(); ++i) {
+          if (match(seen_[i])) return seen_[i];
         }
       }
-      return false;
-    });
-    return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
   }
   size_t Count() {
     std::lock_guard lock(mutex_);
@@ -55,7 +55,6 @@ class Reports {
 
  private:
   std::mutex mutex_;
-  std::condition_variable changed_;
   std::vector<FocusedWindow> seen_;
 };
 
