@@ -119,12 +119,13 @@ bool LocalClient::Connect(const QString& path, int timeoutMs) {
 
 intptr_t LocalClient::Descriptor() const { return static_cast<intptr_t>(impl_->socket.socketDescriptor()); }
 
-bool LocalClient::Send(const QByteArray& bytes, int timeoutMs) {
-  const QDeadlineTimer deadline(timeoutMs);
+bool LocalClient::Send(const QByteArray& bytes, int) {
+  // Written and flushed, not waited for: a server that answers and ends at
+  // once (a quit) may close the pipe before the write is reported done, and
+  // its answer is already on the way. Whatever is left goes out while the
+  // answer is awaited.
   if (impl_->socket.write(bytes) != bytes.size()) return false;
-  while (impl_->socket.bytesToWrite() > 0) {
-    if (deadline.hasExpired() || !impl_->socket.waitForBytesWritten(std::max(1, Remaining(deadline)))) return false;
-  }
+  impl_->socket.flush();
   return true;
 }
 
