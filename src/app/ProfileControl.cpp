@@ -31,7 +31,6 @@ std::string_view ProfileControl::SaveOr(ProfileIndex::Contents before) {
   return "not saved";
 }
 
-
 void ProfileControl::PutActiveInForce() {
   if (switch_) switch_(store_.Files(index_.Active()));
 }

@@ -50,6 +50,12 @@ bool HasExactly(const QJsonObject& object, const QStringList& keys) {
   return have == want;
 }
 
+// `text` as JSON writes a string: ["…"] without its brackets.
+QByteArray JsonString(const std::string& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{QString::fromStdString(text)}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2);
+}
+
 }  // namespace
 
 QByteArray ToJson(const StatusReport& report) {
@@ -78,15 +84,8 @@ QByteArray ToJson(const StatusReport& report) {
   QByteArray line = QJsonDocument(whole).toJson(QJsonDocument::Compact);
   line.chop(1);
   line += report.realtime ? R"(,"realtime":true)" : R"(,"realtime":false)";
-  // The name as JSON writes a string: ["…"] without its brackets.
-  QByteArray name = QJsonDocument(QJsonArray{QString::fromStdString(report.profile)}).toJson(QJsonDocument::Compact);
-  line += ",\"profile\":" + name.mid(1, name.size() - 2);
-  if (report.focus.empty()) {
-    line += ",\"focus\":null}";
-  } else {
-    QByteArray focus = QJsonDocument(QJsonArray{QString::fromStdString(report.focus)}).toJson(QJsonDocument::Compact);
-    line += ",\"focus\":" + focus.mid(1, focus.size() - 2) + "}";
-  }
+  line += ",\"profile\":" + JsonString(report.profile);
+  line += ",\"focus\":" + (report.focus.empty() ? QByteArray("null") : JsonString(report.focus)) + "}";
   return line;
 }
 
